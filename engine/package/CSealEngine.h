@@ -1,0 +1,94 @@
+// CSealEngine: the packaging engine's interface for host programs.
+//
+// A host creates one object per packaging job (or reuses one), fills its
+// settings through the setters, may ask for a check (Validate) and finally
+// has the package written (createHexaloomFile).  Validate and
+// createHexaloomFile work on a deep copy of the settings, so the caller's
+// settings never change.  Every failure reaches the caller as
+// PackagerException.
+//
+// Process-wide state (no locks; drive all objects of a process from one
+// thread at a time): the count of live objects, the engine log (opened by
+// the first live object, closed by the last), the log level and the program
+// directory.
+#pragma once
+
+#include <string>
+
+#include "PackagerException.h"
+
+struct PackagerSettings;
+
+class CSealEngine {
+ public:
+  CSealEngine();
+  ~CSealEngine();
+  CSealEngine(const CSealEngine& other);             // deep copy of the settings
+  CSealEngine& operator=(const CSealEngine& other);  // deep copy of the settings
+
+  void setInitialDefaults();
+  const char* getVersion();
+  const char* getProduct();
+  void logMessage(const char* text);
+  void setLogLevel(int level);
+  void setLogLevel(const char* level);
+  void setProgramPath(const char* path);
+
+  void setInputFile(const char* text);
+  void setInputFileList(const char* text);
+  void setNonSecuredFileConf(const char* text);
+  void setInputFileBaseDir(const char* text);
+  void setPackageFile(const char* text);
+  void setCpdConfigFile(const char* text);
+  void setPassword(const char* text);
+  void setVersion(const char* text);
+  void setSiteURL(const char* text);
+  void setBitmap(const char* text);
+  void setBitmap2(const char* text);
+  void setLinkIconTo(const char* text);
+  void setMinimumVer(const char* text);
+  void setContentRoot(const char* text);
+  void setPermRoot(const char* text);
+  void setRecipientId(const char* text);
+
+  void setVestDate(const char* text);
+  void setShredAfterDate(const char* text);
+  void setReadTime(const char* text);
+
+  void setOpenCount(int value);
+  void setBundleHexaloom(int value);
+  void setAllowCutPaste(int value);
+  void setEnablePrint(int value);
+  void setAllowBurnCD(int value);
+  void SetEncryptOnly(int value);
+  void setCreateExe(int value);
+  void setSkipRecipientId(int value);
+  void setVerifyCD(int value);
+  void setMultiAbsorb(int value);
+  void setNoInstantOpen(int value);
+  void setKeepAfterAbsorb(int value);
+
+  void setRavelinShowOpenDialog(int value);
+  void setRavelinAddToSPMDialog(int value);
+  void setAccessIdPassPhrase(const char* text);
+  void setAccessIdActivateDate(const char* text);
+  void setAccessIdShredDate(const char* text);
+  void setAccessIdReadFor(int value);
+  void setAccessIdSecurePrintable(int value);
+  void setAccessIdAuthor(const char* text);
+  void setAccessIdContactInfo(const char* text);
+
+  void Validate();
+  void createHexaloomFile(bool dumpConfiguration);
+
+  // The configuration dump of the current settings as one text (the lines
+  // createHexaloomFile(true) writes to the engine log), for host programs
+  // that show a job before building it.
+  std::string configurationDump() const;
+
+  // The settings record, for the engine's own layers and tests.
+  const PackagerSettings& settings() const { return *settings_; }
+
+ private:
+  PackagerSettings* settings_;
+};

@@ -1,0 +1,40 @@
+// Test environment of the package tests.
+#include "../EngineTestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+std::string gRoot;
+
+class DriveEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/corvane-package-test-XXXXXX";
+    char* dir = mkdtemp(pattern);
+    ASSERT_NE(dir, nullptr);
+    gRoot = dir;
+    mkdir((gRoot + "/temp").c_str(), 0700);
+    setenv("CORVANE_DRIVE_C", gRoot.c_str(), 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(gRoot); }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DriveEnvironment);
+}  // namespace
+
+const std::string& testDriveRoot() { return gRoot; }
+
+std::string engineLogPath() { return gRoot + "/temp/sealEngine.log"; }
+
+std::string readNativeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}

@@ -1,0 +1,166 @@
+// JobOptions: command-line job options and their engine setters.
+#include "JobOptions.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "CSealEngine.h"
+#include "PasswordSource.h"
+
+namespace {
+enum OptionId {
+  kInputList = 1000, kBaseDir, kPassword, kPasswordFile, kPasswordFd, kAskPassword, kPrint,
+  kEncryptOnly, kExe, kReadFor, kOpensOn, kShredAfter, kRecipient, kOpenCount, kSiteUrl,
+  kBitmap, kBitmap2, kUnsecured, kSupplemental, kFormatVersion, kLogLevel, kQuiet, kVerbose
+};
+
+const option kOptions[] = {
+    {"input", required_argument, nullptr, 'i'},
+    {"output", required_argument, nullptr, 'o'},
+    {"input-list", required_argument, nullptr, kInputList},
+    {"base-dir", required_argument, nullptr, kBaseDir},
+    {"password", required_argument, nullptr, kPassword},
+    {"password-file", required_argument, nullptr, kPasswordFile},
+    {"password-fd", required_argument, nullptr, kPasswordFd},
+    {"ask-password", no_argument, nullptr, kAskPassword},
+    {"print", no_argument, nullptr, kPrint},
+    {"encrypt-only", no_argument, nullptr, kEncryptOnly},
+    {"exe", no_argument, nullptr, kExe},
+    {"read-for", required_argument, nullptr, kReadFor},
+    {"opens-on", required_argument, nullptr, kOpensOn},
+    {"shred-after", required_argument, nullptr, kShredAfter},
+    {"recipient", required_argument, nullptr, kRecipient},
+    {"open-count", required_argument, nullptr, kOpenCount},
+    {"site-url", required_argument, nullptr, kSiteUrl},
+    {"bitmap", required_argument, nullptr, kBitmap},
+    {"bitmap2", required_argument, nullptr, kBitmap2},
+    {"unsecured-list", required_argument, nullptr, kUnsecured},
+    {"supplemental-config", required_argument, nullptr, kSupplemental},
+    {"format-version", required_argument, nullptr, kFormatVersion},
+    {"log-level", required_argument, nullptr, kLogLevel},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool parseCount(const char* text, int* value) {
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || n < 0 || n > 0x7fffffff) return false;
+  *value = static_cast<int>(n);
+  return true;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) {
+    if (!text.empty()) text += ';';
+    text += item;
+  }
+  return text;
+}
+}  // namespace
+
+bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* helpAsked,
+                     std::string* error) {
+  *helpAsked = false;
+  optind = first;
+  opterr = 0;
+  int id;
+  while ((id = getopt_long(argc, argv, ":i:o:qvh", kOptions, nullptr)) != -1) {
+    switch (id) {
+      case 'i': job->inputs.push_back(optarg); break;
+      case 'o': job->output = optarg; break;
+      case kInputList: job->inputList = optarg; break;
+      case kBaseDir: job->baseDir = optarg; break;
+      case kPassword:
+        job->password = optarg;
+        job->passwordGiven = true;
+        break;
+      case kPasswordFile: job->passwordFile = optarg; break;
+      case kPasswordFd:
+        if (!parseCount(optarg, &job->passwordFd)) {
+          *error = std::string("--password-fd needs a descriptor number, not '") + optarg + "'";
+          return false;
+        }
+        break;
+      case kAskPassword: job->askPassword = true; break;
+      case kPrint: job->print = true; break;
+      case kEncryptOnly: job->encryptOnly = true; break;
+      case kExe: job->exe = true; break;
+      case kReadFor: job->readFor = optarg; break;
+      case kOpensOn: job->opensOn = optarg; break;
+      case kShredAfter: job->shredAfter = optarg; break;
+      case kRecipient: job->recipients.push_back(optarg); break;
+      case kOpenCount:
+        if (!parseCount(optarg, &job->openCount)) {
+          *error = std::string("--open-count needs a number, not '") + optarg + "'";
+          return false;
+        }
+        break;
+      case kSiteUrl: job->siteUrl = optarg; break;
+      case kBitmap: job->bitmap = optarg; break;
+      case kBitmap2: job->bitmap2 = optarg; break;
+      case kUnsecured: job->unsecuredList = optarg; break;
+      case kSupplemental: job->supplementalConfig = optarg; break;
+      case kFormatVersion: job->formatVersion = optarg; break;
+      case kLogLevel: job->logLevel = optarg; break;
+      case 'q': job->quiet = true; break;
+      case 'v': job->verbose = true; break;
+      case 'h': *helpAsked = true; return true;
+      case ':':
+        *error = std::string("option ") + argv[optind - 1] + " needs a value";
+        return false;
+      default:
+        *error = std::string("unknown option ") + argv[optind - 1];
+        return false;
+    }
+  }
+  for (int i = optind; i < argc; ++i) job->inputs.push_back(argv[i]);
+  return true;
+}
+
+bool applyJob(const JobOptions& job, CSealEngine& engine, std::string* error) {
+  if (!job.logLevel.empty()) engine.setLogLevel(job.logLevel.c_str());
+  if (!job.inputs.empty()) engine.setInputFile(joined(job.inputs).c_str());
+  if (!job.inputList.empty()) engine.setInputFileList(job.inputList.c_str());
+  if (!job.baseDir.empty()) engine.setInputFileBaseDir(job.baseDir.c_str());
+  if (!job.output.empty()) engine.setPackageFile(job.output.c_str());
+  if (!job.unsecuredList.empty()) engine.setNonSecuredFileConf(job.unsecuredList.c_str());
+  if (!job.supplementalConfig.empty()) engine.setCpdConfigFile(job.supplementalConfig.c_str());
+  if (!job.formatVersion.empty()) engine.setVersion(job.formatVersion.c_str());
+  if (!job.siteUrl.empty()) engine.setSiteURL(job.siteUrl.c_str());
+  if (!job.bitmap.empty()) engine.setBitmap(job.bitmap.c_str());
+  if (!job.bitmap2.empty()) engine.setBitmap2(job.bitmap2.c_str());
+  if (!job.recipients.empty()) engine.setRecipientId(joined(job.recipients).c_str());
+  if (!job.readFor.empty()) engine.setReadTime(job.readFor.c_str());
+  if (!job.opensOn.empty()) engine.setVestDate(job.opensOn.c_str());
+  if (!job.shredAfter.empty()) engine.setShredAfterDate(job.shredAfter.c_str());
+  engine.setOpenCount(job.openCount);
+  engine.setEnablePrint(job.print ? 1 : 0);
+  engine.SetEncryptOnly(job.encryptOnly ? 1 : 0);
+  engine.setCreateExe(job.exe ? 1 : 0);
+
+  std::string password;
+  bool havePassword = false;
+  if (job.passwordGiven) {
+    password = job.password;
+    havePassword = true;
+  } else if (job.passwordFd >= 0) {
+    havePassword = readPasswordFromFd(job.passwordFd, &password, error);
+    if (!havePassword) return false;
+  } else if (!job.passwordFile.empty()) {
+    havePassword = readPasswordFromFile(job.passwordFile, &password, error);
+    if (!havePassword) return false;
+  } else if (job.askPassword) {
+    havePassword = promptPassword("Password for the package: ", &password, error);
+    if (!havePassword) return false;
+  }
+  if (havePassword) engine.setPassword(password.c_str());
+  std::fill(password.begin(), password.end(), '\0');
+  return true;
+}
