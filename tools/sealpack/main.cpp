@@ -29,9 +29,14 @@ int runJob(const char* command, int argc, char** argv) {
   }
   try {
     CSealEngine engine;
-    if (!applyJob(job, engine, &error)) {
-      std::fprintf(stderr, "sealpack: %s\n", error.c_str());
-      return kUsage;
+    try {
+      if (!applyJob(job, engine, &error)) {
+        std::fprintf(stderr, "sealpack: %s\n", error.c_str());
+        return kUsage;
+      }
+    } catch (const PackagerException& e) {
+      std::fprintf(stderr, "sealpack: %s\n", e.getMessage());
+      return kRefused;
     }
     if (std::strcmp(command, "show") == 0) {
       std::fputs(engine.configurationDump().c_str(), stdout);
