@@ -1,0 +1,536 @@
+// MultiPipe: the shared-memory channel (see the header for the layout).
+#include "engine/service/MultiPipe.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "engine/service/ProcessList.h"
+#include "platform/DebugOutput.h"
+
+MultiPipeException::MultiPipeException(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message_, sizeof message_, format, args);
+  va_end(args);
+}
+
+namespace {
+
+// Header offsets.
+constexpr int kServerId = 0;
+constexpr int kAvailable = 4;
+constexpr int kAttached = 8;
+constexpr int kCount = 12;
+constexpr int kSize = 16;
+// Slot header offsets.
+constexpr int kSender = 0;
+constexpr int kAddressee = 4;
+constexpr int kMessages = 8;
+constexpr int kWriteOffset = 12;
+constexpr int kReadOffset = 16;
+constexpr int kFree = 20;
+
+uint32_t loadU32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+int32_t loadI32(const unsigned char* p) { return static_cast<int32_t>(loadU32(p)); }
+void storeU32(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+void storeI32(unsigned char* p, int32_t v) { storeU32(p, static_cast<uint32_t>(v)); }
+
+uint32_t ownPid() { return static_cast<uint32_t>(::getpid()); }
+
+void sleepMillis(int ms) {
+  if (ms <= 0) return;
+  timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+bool processExists(uint32_t pid) { return ProcessList().processExists(pid); }
+
+std::string shmPrefix() {
+  const char* prefix = std::getenv("CORVANE_SHM_PREFIX");
+  return prefix != nullptr ? prefix : "";
+}
+
+}  // namespace
+
+// Holds the channel lock for a scope, so that every way out of an operation
+// releases it.  The lock is reentrant per process: a nested guard on the same
+// object would release the outer one, so operations never nest guards.
+class MultiPipe::Guard {
+ public:
+  explicit Guard(NamedLock& lock) : lock_(lock) {}
+  ~Guard() { unlock(); }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+  void lock() {
+    if (held_) return;
+    if (!lk_lock(&lock_)) throw MultiPipeException("MultiPipe - lk_lock() failed");
+    held_ = true;
+  }
+  void unlock() {
+    if (!held_) return;
+    held_ = false;
+    lk_unlock(&lock_);
+  }
+
+ private:
+  NamedLock& lock_;
+  bool held_ = false;
+};
+
+// ---------------------------------------------------------------- names
+
+std::string MultiPipe::mappingObjectName(const char* name) {
+  // Only a safe character set reaches the system; anything else is written
+  // as %XX so that distinct channel names never share an object.
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string full = shmPrefix() + (name != nullptr ? name : "") + "_MMap";
+  std::string object = "/corvane-";
+  for (unsigned char c : full) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+        c == '-') {
+      object += static_cast<char>(c);
+    } else {
+      object += '%';
+      object += kHex[c >> 4];
+      object += kHex[c & 15];
+    }
+  }
+  return object;
+}
+
+std::string MultiPipe::lockName(const char* name) {
+  return shmPrefix() + (name != nullptr ? name : "") + "_Mutex";
+}
+
+void MultiPipe::removeChannel(const char* name) {
+  ::shm_unlink(mappingObjectName(name).c_str());
+  lk_unlinkName(lockName(name).c_str());
+}
+
+// ---------------------------------------------------------------- opening
+
+MultiPipe::MultiPipe(int slotSize, int slotCount, const char* name, int roomWaitMs, int32_t reserved,
+                     bool singleMessage)
+    : singleMessage_(singleMessage ? 1 : 0),
+      name_(name != nullptr ? name : ""),
+      slotSize_(slotSize),
+      slotCount_(slotCount),
+      roomWaitMs_(roomWaitMs),
+      reserved_(reserved) {
+  if (!singleMessage) throw MultiPipeException("MultiPipe - only single-message channels are supported");
+  // A slot must hold at least a length prefix and one byte, and its length
+  // prefix must be able to describe a full slot.
+  if (slotSize < 3 || slotSize > kMaxSlotSize || slotCount < 1 ||
+      static_cast<int64_t>(slotCount) * (kSlotHeaderSize + slotSize) > INT32_MAX - kHeaderSize) {
+    throw MultiPipeException("MultiPipe - invalid slot size %d or slot count %d", slotSize, slotCount);
+  }
+  mappingSize_ = static_cast<size_t>(kHeaderSize) + static_cast<size_t>(slotCount) * (kSlotHeaderSize + slotSize);
+  objectName_ = mappingObjectName(name_.GetData());
+
+  // The lock is set up before the mapping and every open happens under it,
+  // so that the last process to detach can remove the mapping's name without
+  // racing a process that is just opening it.
+  if (lk_initMutex(&lock_, lockName(name_.GetData()).c_str(), 1) != 0) {
+    throw MultiPipeException("MultiPipe - lk_initMutex() failed");
+  }
+  lk_setStrict(&lock_, 0);
+
+  int fd = -1;
+  bool created = false;
+  try {
+    Guard guard(lock_);
+    guard.lock();
+
+    fd = ::shm_open(objectName_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      created = true;
+      ::fchmod(fd, 0666);  // open to every user, whatever the umask
+    } else if (errno == EEXIST) {
+      fd = ::shm_open(objectName_.c_str(), O_RDWR, 0);
+    }
+    if (fd < 0) throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
+
+    struct stat st;
+    if (::fstat(fd, &st) != 0) throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
+    // An object too small for a header was left by a creator that died
+    // before sizing it (under this lock): start it afresh.
+    if (!created && st.st_size < kHeaderSize) created = true;
+
+    if (created) {
+      if (::ftruncate(fd, static_cast<off_t>(mappingSize_)) != 0) {
+        throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
+      }
+    } else {
+      unsigned char header[kHeaderSize];
+      auto readHeader = [&] {
+        if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+          throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
+        }
+      };
+      readHeader();
+      if (loadI32(header + kSize) != slotSize_ || loadI32(header + kCount) != slotCount_) {
+        guard.unlock();
+        sleepMillis(kMismatchPauseMs);
+        guard.lock();
+        readHeader();
+      }
+      if (loadI32(header + kSize) != slotSize_) throw MultiPipeException("MultiPipe - MultiPipe() size mis-match");
+      if (loadI32(header + kCount) != slotCount_) throw MultiPipeException("MultiPipe - MultiPipe() count mis-match");
+      // The header agrees but the object is shorter than that layout:
+      // mapping it would fault on the missing pages.
+      if (::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < mappingSize_) {
+        throw MultiPipeException("MultiPipe - MultiPipe() size mis-match");
+      }
+    }
+
+    void* view = ::mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (view == MAP_FAILED) throw MultiPipeException("MultiPipe - MapViewOfFile() failed");
+    view_ = static_cast<unsigned char*>(view);
+    ::close(fd);
+    fd = -1;
+
+    if (created) {
+      std::memset(view_, 0, mappingSize_);
+      storeI32(view_ + kAttached, 1);
+      storeI32(view_ + kCount, slotCount_);
+      storeI32(view_ + kSize, slotSize_);
+      for (int i = 0; i < slotCount_; ++i) resetSlot(i);
+    } else {
+      storeI32(view_ + kAttached, loadI32(view_ + kAttached) + 1);
+    }
+  } catch (...) {
+    // The guard has released the lock; a half-made object of ours must not
+    // be found by the next opener.
+    if (fd >= 0) ::close(fd);
+    if (view_ != nullptr) {
+      ::munmap(view_, mappingSize_);
+      view_ = nullptr;
+    }
+    if (created && lk_lock(&lock_)) {
+      ::shm_unlink(objectName_.c_str());
+      lk_unlock(&lock_);
+    }
+    lk_close(&lock_);
+    throw;
+  }
+}
+
+MultiPipe::~MultiPipe() { detach(); }
+
+void MultiPipe::detach() {
+  if (view_ == nullptr) return;
+  try {
+    Guard guard(lock_);
+    guard.lock();
+    if (registered_ && loadU32(view_ + kServerId) == ownPid()) {
+      storeU32(view_ + kServerId, 0);
+      view_[kAvailable] = 0;
+    }
+    registered_ = 0;
+    int attached = loadI32(view_ + kAttached) - 1;
+    storeI32(view_ + kAttached, attached > 0 ? attached : 0);
+    if (attached <= 0) {
+      if (loadU32(view_ + kServerId) == ownPid()) view_[kAvailable] = 0;
+      // The original mapping vanished with its last handle; do the same.
+      ::shm_unlink(objectName_.c_str());
+    }
+  } catch (const MultiPipeException& e) {
+    plat::debugOutputF("MultiPipe %s: detach without the lock: %s", name_.GetData(), e.getMessage());
+  }
+  ::munmap(view_, mappingSize_);
+  view_ = nullptr;
+  lk_close(&lock_);
+}
+
+// ---------------------------------------------------------------- slots
+
+unsigned char* MultiPipe::slotBase(int slot) const {
+  if (slot < 0 || slot >= slotCount_) throw MultiPipeException("MultiPipe::getDataPointer - index error");
+  return view_ + kHeaderSize + static_cast<size_t>(slot) * (kSlotHeaderSize + slotSize_);
+}
+
+void MultiPipe::resetSlot(int slot) {
+  unsigned char* s = slotBase(slot);
+  storeU32(s + kSender, 0);
+  storeU32(s + kAddressee, 0);
+  storeI32(s + kMessages, 0);
+  storeI32(s + kWriteOffset, 0);
+  storeI32(s + kReadOffset, 0);
+  storeI32(s + kFree, slotSize_);
+}
+
+// Whether the slot header can be trusted to address the ring: the fields
+// live in memory every local process can write.
+bool MultiPipe::slotIsSane(int slot) const {
+  const unsigned char* s = slotBase(slot);
+  int32_t messages = loadI32(s + kMessages);
+  int32_t writeOffset = loadI32(s + kWriteOffset);
+  int32_t readOffset = loadI32(s + kReadOffset);
+  int32_t freeBytes = loadI32(s + kFree);
+  if (messages < 0 || freeBytes < 0 || freeBytes > slotSize_) return false;
+  if (writeOffset < 0 || writeOffset >= slotSize_ || readOffset < 0 || readOffset >= slotSize_) return false;
+  // Every waiting message takes at least its 2-byte length.
+  if (static_cast<int64_t>(messages) * 2 > slotSize_ - freeBytes) return false;
+  return true;
+}
+
+int MultiPipe::getFreeRoom(int slot) const {
+  int32_t freeBytes = loadI32(slotBase(slot) + kFree);
+  return freeBytes < 3 ? 0 : freeBytes - 2;
+}
+
+MultiPipe::SlotInfo MultiPipe::getSlotInfo(int slot) const {
+  const unsigned char* s = slotBase(slot);
+  return SlotInfo{loadU32(s + kSender),      loadU32(s + kAddressee), loadI32(s + kMessages),
+                  loadI32(s + kWriteOffset), loadI32(s + kReadOffset), loadI32(s + kFree)};
+}
+
+int MultiPipe::getAttachedCount() const { return loadI32(view_ + kAttached); }
+
+uint32_t MultiPipe::getServerId() const { return loadU32(view_ + kServerId); }
+
+int MultiPipe::findWriteSlot(uint32_t addressee, uint32_t sender) {
+  int firstFree = -1;
+  for (int i = 0; i < slotCount_; ++i) {
+    const unsigned char* s = slotBase(i);
+    uint32_t slotSender = loadU32(s + kSender);
+    if (slotSender == sender && loadU32(s + kAddressee) == addressee) return i;
+    if (slotSender == 0 && firstFree < 0) firstFree = i;
+  }
+  if (firstFree >= 0) return firstFree;
+  // Every slot is taken.  A slot addressed to a process that has ended will
+  // never be read; without taking it back, a few crashed clients would block
+  // the channel for good.
+  for (int i = 0; i < slotCount_; ++i) {
+    if (!processExists(loadU32(slotBase(i) + kAddressee))) {
+      plat::debugOutputF("MultiPipe %s: slot %d was addressed to ended process %u; reused", name_.GetData(), i,
+                         loadU32(slotBase(i) + kAddressee));
+      resetSlot(i);
+      return i;
+    }
+  }
+  return -1;
+}
+
+int MultiPipe::acquireSlot(Guard& guard, uint32_t addressee, uint32_t sender) {
+  for (int attempt = 0; attempt < kAcquireAttempts; ++attempt) {
+    guard.lock();
+    int slot = findWriteSlot(addressee, sender);
+    if (slot >= 0) return slot;
+    guard.unlock();
+    sleepMillis(pollIntervalMs_);
+    if (!isServerAvailable()) throw MultiPipePeerException(kPeerWhileWaitingForSlot);
+  }
+  return -1;
+}
+
+int MultiPipe::reclaimDeadSlots() {
+  Guard guard(lock_);
+  guard.lock();
+  int freed = 0;
+  for (int i = 0; i < slotCount_; ++i) {
+    const unsigned char* s = slotBase(i);
+    if (loadU32(s + kSender) == 0 && loadI32(s + kMessages) == 0) continue;
+    if (!processExists(loadU32(s + kAddressee))) {
+      resetSlot(i);
+      ++freed;
+    }
+  }
+  return freed;
+}
+
+// ---------------------------------------------------------------- ring
+
+void MultiPipe::ringWrite(unsigned char* ring, int offset, const unsigned char* data, int count) {
+  int first = count < slotSize_ - offset ? count : slotSize_ - offset;
+  std::memcpy(ring + offset, data, static_cast<size_t>(first));
+  std::memcpy(ring, data + first, static_cast<size_t>(count - first));
+}
+
+void MultiPipe::ringRead(const unsigned char* ring, int offset, unsigned char* data, int count) const {
+  int first = count < slotSize_ - offset ? count : slotSize_ - offset;
+  std::memcpy(data, ring + offset, static_cast<size_t>(first));
+  std::memcpy(data + first, ring, static_cast<size_t>(count - first));
+}
+
+// ---------------------------------------------------------------- server
+
+bool MultiPipe::isServerAvailable() {
+  if (registered_) return true;
+  uint32_t server = loadU32(view_ + kServerId);
+  if (server == 0 || view_[kAvailable] == 0) return false;
+  if (processExists(server)) return true;
+  Guard guard(lock_);
+  guard.lock();
+  // A new server may have registered since the pid was read.
+  if (loadU32(view_ + kServerId) == server) storeU32(view_ + kServerId, 0);
+  return false;
+}
+
+bool MultiPipe::registerServer() {
+  Guard guard(lock_);
+  guard.lock();
+  uint32_t server = loadU32(view_ + kServerId);
+  if (server != 0 && server != ownPid() && view_[kAvailable] != 0 && processExists(server)) return false;
+  storeU32(view_ + kServerId, ownPid());
+  view_[kAvailable] = 1;
+  registered_ = 1;
+  return true;
+}
+
+void MultiPipe::setServerAvailable(bool available) {
+  Guard guard(lock_);
+  guard.lock();
+  if (loadU32(view_ + kServerId) == ownPid()) view_[kAvailable] = available ? 1 : 0;
+}
+
+void MultiPipe::unregisterServer() {
+  Guard guard(lock_);
+  guard.lock();
+  if (loadU32(view_ + kServerId) == ownPid()) {
+    storeU32(view_ + kServerId, 0);
+    view_[kAvailable] = 0;
+  }
+  registered_ = 0;
+}
+
+// ---------------------------------------------------------------- write
+
+void MultiPipe::write(const char* data, int length, uint32_t& addressee, uint32_t sender) {
+  if (!registered_) addressee = loadU32(view_ + kServerId);
+  if (!isServerAvailable()) throw MultiPipePeerException(kPeerBeforeSending);
+  if (length < 0) length = data != nullptr ? static_cast<int>(std::strlen(data)) : 0;
+  if (data == nullptr && length > 0) throw MultiPipeException("MultiPipe::write - no data");
+  if (sender == 0) sender = ownPid();
+
+  Guard guard(lock_);
+  int slot = acquireSlot(guard, addressee, sender);
+  if (slot < 0) throw MultiPipeTimeoutException(-1);
+
+  unsigned char* s = slotBase(slot);
+  if (loadI32(s + kMessages) == 0) resetSlot(slot);
+  if (!slotIsSane(slot)) {
+    // Its messages cannot be told apart any more; drop them so that the pair
+    // can talk again.
+    resetSlot(slot);
+    throw MultiPipeException("MultiPipe::write - corrupt slot %d was reset", slot);
+  }
+  if (length > slotSize_ - 2) throw MultiPipeException("MultiPipe::write - data overflow");
+
+  if (loadI32(s + kFree) < length + 2) {
+    // The room wait of the engine's channels is shorter than one poll, so the
+    // only wait is one poll interval; others may drain the slot meanwhile,
+    // so the lock is not held across it.
+    guard.unlock();
+    sleepMillis(pollIntervalMs_);
+    throw MultiPipeTimeoutException(-1);
+  }
+
+  unsigned char* ring = s + kSlotHeaderSize;
+  int32_t writeOffset = loadI32(s + kWriteOffset);
+  const unsigned char prefix[2] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8)};
+  storeI32(s + kFree, loadI32(s + kFree) - (length + 2));
+  ringWrite(ring, writeOffset, prefix, 2);
+  writeOffset = (writeOffset + 2) % slotSize_;
+  ringWrite(ring, writeOffset, reinterpret_cast<const unsigned char*>(data), length);
+  writeOffset = (writeOffset + length) % slotSize_;
+  storeI32(s + kWriteOffset, writeOffset);
+  storeI32(s + kMessages, loadI32(s + kMessages) + 1);
+  storeU32(s + kSender, sender);
+  storeU32(s + kAddressee, addressee);
+}
+
+// ---------------------------------------------------------------- read
+
+int MultiPipe::findMessage(uint32_t reader) const {
+  if (loadU32(view_ + kServerId) == 0) return -1;
+  for (int i = 0; i < slotCount_; ++i) {
+    const unsigned char* s = slotBase(i);
+    if (loadU32(s + kAddressee) == reader && loadI32(s + kMessages) > 0) return i;
+  }
+  return -2;
+}
+
+void MultiPipe::takeMessage(int slot, SString& out, uint32_t& sender) {
+  unsigned char* s = slotBase(slot);
+  auto corrupt = [&]() {
+    resetSlot(slot);
+    return MultiPipeException("MultiPipe::read - corrupt message in slot %d", slot);
+  };
+  if (!slotIsSane(slot) || loadI32(s + kMessages) < 1) throw corrupt();
+
+  const unsigned char* ring = s + kSlotHeaderSize;
+  int32_t readOffset = loadI32(s + kReadOffset);
+  int32_t used = slotSize_ - loadI32(s + kFree);
+  unsigned char prefix[2];
+  ringRead(ring, readOffset, prefix, 2);
+  int length = prefix[0] | prefix[1] << 8;
+  // The length must stay inside what the slot holds.
+  if (length + 2 > used) throw corrupt();
+
+  std::string bytes(static_cast<size_t>(length), '\0');
+  ringRead(ring, (readOffset + 2) % slotSize_, reinterpret_cast<unsigned char*>(bytes.data()), length);
+  out = SString(bytes.data(), length, length);
+  sender = loadU32(s + kSender);
+
+  storeI32(s + kReadOffset, (readOffset + 2 + length) % slotSize_);
+  storeI32(s + kFree, loadI32(s + kFree) + length + 2);
+  int32_t messages = loadI32(s + kMessages) - 1;
+  storeI32(s + kMessages, messages);
+  if (messages < 1) resetSlot(slot);
+}
+
+void MultiPipe::read(SString& out, uint32_t reader, uint32_t& sender, bool /*wait*/) {
+  out = SString();
+  if (reader == 0) reader = ownPid();
+  if (loadU32(view_ + kServerId) == 0) throw MultiPipeException("server is no longer available");
+  if (!isServerAvailable()) throw MultiPipePeerException(kPeerWhileReading);
+
+  Guard guard(lock_);
+  guard.lock();
+  int slot = findMessage(reader);
+  while (slot == -2) {
+    guard.unlock();
+    do {
+      sleepMillis(roomWaitMs_);
+      slot = findMessage(reader);
+      if (!isServerAvailable()) throw MultiPipePeerException(kPeerWhileReading);
+    } while (slot == -2);
+    guard.lock();
+    slot = findMessage(reader);  // the unlocked look may be out of date
+  }
+  if (slot == -1) throw MultiPipeException("server is no longer available");
+  takeMessage(slot, out, sender);
+}
+
+bool MultiPipe::tryRead(SString& out, uint32_t reader, uint32_t& sender) {
+  out = SString();
+  if (reader == 0) reader = ownPid();
+  Guard guard(lock_);
+  guard.lock();
+  int slot = findMessage(reader);
+  if (slot == -1) throw MultiPipeException("server is no longer available");
+  if (slot == -2) return false;
+  takeMessage(slot, out, sender);
+  return true;
+}

@@ -1,0 +1,191 @@
+// The real local service program (corvane-service) with the engine's client,
+// all in separate processes: serving, refusing a second instance, dying
+// without notice and coming back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/service/ProcessList.h"
+#include "engine/service/Vr32MemoryInterface.h"
+#include "support/ChannelTestSupport.h"
+
+namespace {
+
+using channel_test::Link;
+using channel_test::Peer;
+using channel_test::ServiceProcess;
+
+std::vector<std::string> query() {
+  std::vector<std::string> out;
+  for (const SString& s : Vr32MemoryInterface::querySupportedTypes()) out.emplace_back(s.GetData(), s.GetLength());
+  return out;
+}
+
+std::string queryError() {
+  try {
+    query();
+  } catch (const Vr32MemoryInterfaceException& e) {
+    return e.getMessage();
+  }
+  return "<no error>";
+}
+
+class CorvaneServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_ = channel_test::writeTempFile("types.conf", "# test list\nPDF\n.doc\n\ntxt\n  xls  \ndoc\n");
+  }
+  void TearDown() override { ::unlink(config_.c_str()); }
+
+  channel_test::PrivateChannels channels_{{"rPipe", "wPipe"}};
+  std::string config_;
+  const std::vector<std::string> expected_{"doc", "pdf", "txt", "xls"};
+};
+
+TEST_F(CorvaneServiceTest, AnswersClientsInOtherProcesses) {
+  ServiceProcess service({"--config", config_});
+  ASSERT_TRUE(service.waitUntilServing());
+  EXPECT_EQ(query(), expected_);
+
+  // Several clients at once each get their own answer.
+  std::vector<std::unique_ptr<Peer>> clients;
+  for (int i = 0; i < 4; ++i) {
+    clients.push_back(std::make_unique<Peer>([](Link& link) {
+      std::string joined;
+      for (int round = 0; round < 5; ++round) {
+        joined.clear();
+        for (const std::string& type : query()) joined += type + ",";
+      }
+      link.send(joined);
+      return 0;
+    }));
+  }
+  for (auto& client : clients) {
+    EXPECT_EQ(client->link().receive(), "doc,pdf,txt,xls,");
+    EXPECT_EQ(client->wait(), 0);
+  }
+
+  service.kill(SIGTERM);
+  EXPECT_EQ(service.wait(), 0);
+  EXPECT_EQ(channel_test::recordedServerId("wPipe"), 0u);
+  EXPECT_EQ(channel_test::recordedServerId("rPipe"), 0u);
+  EXPECT_EQ(queryError(), "Could not communicate to Corvane Service.");
+}
+
+TEST_F(CorvaneServiceTest, ASecondServiceRefusesToStart) {
+  ServiceProcess first({"--config", config_});
+  ASSERT_TRUE(first.waitUntilServing());
+  ServiceProcess second({"--config", config_});
+  EXPECT_EQ(second.wait(), 2);
+  EXPECT_EQ(channel_test::recordedServerId("wPipe"), static_cast<uint32_t>(first.pid()));
+  EXPECT_EQ(query(), expected_);
+}
+
+TEST_F(CorvaneServiceTest, AKilledServiceIsNoticedAndARestartServesAgain) {
+  {
+    ServiceProcess service({"--config", config_});
+    ASSERT_TRUE(service.waitUntilServing());
+    EXPECT_EQ(query(), expected_);
+    service.kill(SIGKILL);
+    EXPECT_EQ(service.wait(), 128 + SIGKILL);
+  }
+  // Its registration and mappings are left behind as they were.
+  EXPECT_NE(channel_test::recordedServerId("wPipe"), 0u);
+  EXPECT_EQ(queryError(), "Could not communicate to Corvane Service.");
+  EXPECT_EQ(channel_test::recordedServerId("wPipe"), 0u);
+
+  ServiceProcess restarted({"--config", config_});
+  ASSERT_TRUE(restarted.waitUntilServing());
+  EXPECT_EQ(query(), expected_);
+}
+
+TEST_F(CorvaneServiceTest, AServiceKilledWhileAClientWaitsFailsThatClient) {
+  ServiceProcess service({"--config", config_});
+  ASSERT_TRUE(service.waitUntilServing());
+  // Stop the service so that the request stays unanswered, then kill it.
+  service.kill(SIGSTOP);
+  Peer client([](Link& link) {
+    link.send(queryError());
+    return 0;
+  });
+  ::usleep(300 * 1000);
+  service.kill(SIGKILL);
+  EXPECT_EQ(client.link().receive(), "Could not communicate to Corvane Service.");
+  EXPECT_EQ(client.wait(), 0);
+}
+
+TEST_F(CorvaneServiceTest, AClientKilledInsideTheLockDoesNotBlockOthers) {
+  ServiceProcess service({"--config", config_});
+  ASSERT_TRUE(service.waitUntilServing());
+  for (const char* channel : {"wPipe", "rPipe"}) {
+    Peer holder([channel](Link& link) {
+      NamedLock lock;
+      lk_initMutex(&lock, MultiPipe::lockName(channel).c_str(), 1);
+      lk_lock(&lock);
+      link.send("holding");
+      ::pause();
+      return 0;
+    });
+    ASSERT_EQ(holder.link().receive(), "holding");
+    holder.kill(SIGKILL);
+    holder.wait();
+    EXPECT_EQ(query(), expected_) << channel;
+  }
+}
+
+TEST_F(CorvaneServiceTest, RunsAsADaemonAndStopsOnSigterm) {
+  ServiceProcess starter({"--daemon", "--config", config_});
+  // The starter returns once the daemon has registered.
+  EXPECT_EQ(starter.wait(), 0);
+  uint32_t daemon = channel_test::recordedServerId("wPipe");
+  ASSERT_NE(daemon, 0u);
+  EXPECT_NE(daemon, static_cast<uint32_t>(starter.pid()));
+  EXPECT_EQ(channel_test::recordedServerId("rPipe"), daemon);
+  EXPECT_EQ(query(), expected_);
+
+  ServiceProcess second({"--daemon", "--config", config_});
+  EXPECT_EQ(second.wait(), 2);
+
+  ::kill(static_cast<pid_t>(daemon), SIGTERM);
+  EXPECT_TRUE(channel_test::eventually([daemon] { return !ProcessList().processExists(daemon); }));
+  EXPECT_EQ(channel_test::recordedServerId("wPipe"), 0u);
+}
+
+TEST_F(CorvaneServiceTest, UsesTheListBesideTheProgramByDefault) {
+  ServiceProcess service({});
+  ASSERT_TRUE(service.waitUntilServing());
+  std::vector<std::string> types = query();
+  for (const char* type : {"doc", "docx", "pdf", "txt", "xls", "ppt", "jpg", "png", "mp3", "avi"}) {
+    EXPECT_NE(std::find(types.begin(), types.end(), type), types.end()) << type;
+  }
+  EXPECT_TRUE(std::is_sorted(types.begin(), types.end()));
+}
+
+TEST_F(CorvaneServiceTest, CommandLineProblemsHaveTheirExitCodes) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  std::string tooMany;
+  for (int i = 0; i < 200; ++i) tooMany += "ext" + std::to_string(i) + "\n";
+  const std::string tooManyFile = channel_test::writeTempFile("many.conf", tooMany);
+  const Case cases[] = {
+      {{"--help"}, 0},
+      {{"--bogus"}, 1},
+      {{"--config"}, 1},
+      {{"--config", "/nonexistent/types.conf"}, 3},
+      {{"--config", tooManyFile}, 3},
+  };
+  for (const Case& c : cases) {
+    ServiceProcess run(c.args);
+    EXPECT_EQ(run.wait(), c.exitCode) << (c.args.empty() ? "" : c.args.back());
+  }
+  ::unlink(tooManyFile.c_str());
+  EXPECT_EQ(channel_test::recordedServerId("wPipe"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// SupportedTypesConfig: the list of file extensions the service announces.
+//
+// A plain text file, one extension per line.  Blank lines and lines starting
+// with '#' are skipped; surrounding blanks and a leading dot are dropped and
+// the extension is lower-cased.  Entries that are not a plain extension
+// (blanks, dots or slashes inside, longer than 32 characters) and repeated
+// entries are skipped with a warning.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace supported_types {
+
+constexpr size_t kMaxExtensionLength = 32;
+constexpr const char* kFileName = "supported-types.conf";
+
+// Adds one warning per skipped line ("line N: ...").
+std::vector<std::string> parse(std::istream& in, std::vector<std::string>* warnings);
+// False with |error| set when the file cannot be read.
+bool load(const std::string& path, std::vector<std::string>& types, std::vector<std::string>* warnings,
+          std::string& error);
+// The configuration file to use: |option| when given, else the first that
+// exists of |programDir|/supported-types.conf and |systemDir|/supported-types.conf.
+// Empty when there is none.
+std::string locate(const std::string& option, const std::string& programDir, const std::string& systemDir);
+
+}  // namespace supported_types
