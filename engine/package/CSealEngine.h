@@ -78,6 +78,18 @@ class CSealEngine {
   void setAccessIdAuthor(const char* text);
   void setAccessIdContactInfo(const char* text);
 
+  // Message values: the sender ("attribute=value" pairs joined by "|"),
+  // the recipients (such users joined by ","), the body and the subject.
+  void setFromUser(const char* text);
+  void setToUsers(const char* text);
+  void setBody(const char* text);
+  void setSubject(const char* text);
+
+  // Many settings at once from an option string "key=value&key=value"
+  // (keys without regard to case, values %-escaped).  Throws
+  // URLStringException for a bad escape, PackagerException from a setter.
+  void setOptions(const char* options);
+
   void Validate();
   void createHexaloomFile(bool dumpConfiguration);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/package/EngineState.h"
@@ -183,10 +185,19 @@ TEST(CSealEngineTest, TheLastOfTwoObjectsClosesTheLog) {
 }
 
 TEST(CSealEngineTest, CreateHexaloomFileDumpsTheCallersSettingsAtInfoLevel) {
+  // The dump follows a passing validation, so the job needs a real input
+  // file and a writable destination folder; the build's outcome is not
+  // what this test is about.
+  std::filesystem::create_directories(testDriveRoot() + "/out");
+  std::ofstream(testDriveRoot() + "/out/dump-input.txt") << "dump";
   CSealEngine engine;
   engine.setLogLevel(6);
+  engine.setInputFile("c:\\out\\dump-input.txt");
   engine.setPackageFile("c:\\out\\dump-marker.qlx");
-  EXPECT_THROW(engine.createHexaloomFile(true), PackagerException);
+  try {
+    engine.createHexaloomFile(true);
+  } catch (const PackagerException&) {
+  }
   std::string log = readNativeFile(engineLogPath());
   EXPECT_NE(log.find("Packaged File     = c:\\out\\dump-marker.qlx"), std::string::npos);
   EXPECT_NE(log.find("++++++++++++++++++++++++"), std::string::npos);

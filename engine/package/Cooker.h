@@ -1,0 +1,29 @@
+// The package cooker: writes a package file from a build request.
+//
+// The build driver creates a cooker (which registers its recipe: the package
+// key drawn from the key table by a random index, the cipher keyed with it
+// and a password block), hands it the request and cooks.  Cooking runs the
+// fixed table of 20 steps in order; each appends zero or more entries to the
+// package and the first failing step stops the cook with its message in the
+// last error.
+#pragma once
+
+struct BuildRequest;
+struct Cooker;
+
+// Progress and diagnostics of the cooker as (level, text).  The engine
+// installs a hook that discards every report; hosts and tests may install
+// their own (null restores the discarding one).
+using CookerLogHook = void (*)(int level, const char* text);
+void cooker_setLogHook(CookerLogHook hook);
+
+// A new cooker with its recipe, or null with the last error set
+// ("register recipe fail %04d").  Memory comes from the private pool.
+Cooker* cooker_create();
+void cooker_setRequest(Cooker* cooker, const BuildRequest* request);
+// True when every step succeeded and the package is in place.
+bool cooker_cook(Cooker* cooker);
+void cooker_release(Cooker* cooker);
+
+// The key index the cooker's recipe drew (0..1023), for tests.
+int cooker_keyIndex(const Cooker* cooker);

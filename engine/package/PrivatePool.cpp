@@ -1,0 +1,47 @@
+// The engine's private memory pool.
+#include "engine/package/PrivatePool.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+std::unordered_map<void*, size_t>& blocks() {
+  static auto* held = new std::unordered_map<void*, size_t>();
+  return *held;
+}
+
+void wipe(void* block, size_t size) {
+  // explicit_bzero cannot be optimised away like a memset before free.
+  explicit_bzero(block, size);
+}
+}  // namespace
+
+void pool_start() {}
+
+void* pool_alloc(size_t size) {
+  if (size == 0) size = 1;
+  void* block = std::calloc(1, size);
+  if (block == nullptr) return nullptr;
+  blocks()[block] = size;
+  return block;
+}
+
+void pool_free(void* block) {
+  if (block == nullptr) return;
+  auto it = blocks().find(block);
+  if (it == blocks().end()) return;
+  wipe(block, it->second);
+  std::free(block);
+  blocks().erase(it);
+}
+
+void pool_stop() {
+  for (auto& [block, size] : blocks()) {
+    wipe(block, size);
+    std::free(block);
+  }
+  blocks().clear();
+}
+
+size_t pool_blockCount() { return blocks().size(); }
