@@ -10,6 +10,7 @@
 #include "engine/foundation/STime.h"
 #include "engine/package/BuildPackage.h"
 #include "engine/package/ConfigurationDump.h"
+#include "engine/package/Cooker.h"
 #include "engine/package/EngineState.h"
 #include "engine/package/PackagerSettings.h"
 #include "engine/package/ValidatePackagerInput.h"
@@ -175,6 +176,10 @@ void CSealEngine::setAccessIdSecurePrintable(int v) {
 void CSealEngine::setAccessIdAuthor(const char* t) { getAccessIdData(settings_)->author = t; }
 void CSealEngine::setAccessIdContactInfo(const char* t) {
   getAccessIdData(settings_)->contactInfo = t;
+}
+
+void CSealEngine::setProgressCallback(void (*callback)(unsigned long long, void*), void* context) {
+  cooker_setProgressHook(callback, context);
 }
 
 std::string CSealEngine::configurationDump() const {

@@ -98,6 +98,12 @@ class CSealEngine {
   // that show a job before building it.
   std::string configurationDump() const;
 
+  // Progress of createHexaloomFile for hosts that show it: |callback| gets
+  // the content bytes encrypted so far, after every batch of chunks (null:
+  // no reports).  Process-wide, like the engine log.
+  static void setProgressCallback(void (*callback)(unsigned long long bytesDone, void* context),
+                                  void* context);
+
   // The settings record, for the engine's own layers and tests.
   const PackagerSettings& settings() const { return *settings_; }
 

@@ -92,6 +92,7 @@ bool cooker_cook(Cooker* cooker) {
     if (!plat::hasLastError()) plat::setLastError(-1, "bailing on check 2");
     return false;
   }
+  cookerResetProgress();
   bool ok = true;
   for (int i = 0; i < cooker->stepCount && ok; ++i) {
     cookerReport(7, "entering step %d", i);

@@ -17,6 +17,11 @@ struct Cooker;
 using CookerLogHook = void (*)(int level, const char* text);
 void cooker_setLogHook(CookerLogHook hook);
 
+// Progress of content encryption: the content bytes written so far in this
+// build, after every batch.  Null: no reports.
+using CookerProgressHook = void (*)(unsigned long long bytesDone, void* context);
+void cooker_setProgressHook(CookerProgressHook hook, void* context);
+
 // A new cooker with its recipe, or null with the last error set
 // ("register recipe fail %04d").  Memory comes from the private pool.
 Cooker* cooker_create();

@@ -47,6 +47,8 @@ void cookerReport(int level, const char* format, ...) __attribute__((format(prin
 // returns false, so a step can "return cookerFail(...)".
 bool cookerFail(int code, const char* message);
 
+// Starts the progress count of a new cook at 0.
+void cookerResetProgress();
 // Encrypts |size| bytes (a multiple of 16) in place with the package key.
 void cookerEncrypt(Cooker& cooker, uint8_t* data, int size);
 // Writes plain bytes; false (code reported) on a short write.

@@ -23,6 +23,14 @@ constexpr int kBatchChunks = 32;
 constexpr size_t kBatchBytes = static_cast<size_t>(kBatchChunks) * pkg::kChunkSize;
 
 CookerLogHook gHook = nullptr;
+CookerProgressHook gProgress = nullptr;
+void* gProgressContext = nullptr;
+unsigned long long gProgressBytes = 0;
+
+void reportProgress(size_t bytes) {
+  gProgressBytes += bytes;
+  if (gProgress != nullptr) gProgress(gProgressBytes, gProgressContext);
+}
 
 // Opens an input file named the way the engine names files.  A native name
 // holding a backslash cannot be reached that way: say so when that is why.
@@ -64,6 +72,13 @@ uint8_t* chunkBuffer(Cooker& cooker) {
 }  // namespace
 
 void cooker_setLogHook(CookerLogHook hook) { gHook = hook; }
+
+void cooker_setProgressHook(CookerProgressHook hook, void* context) {
+  gProgress = hook;
+  gProgressContext = context;
+}
+
+void cookerResetProgress() { gProgressBytes = 0; }
 
 void cookerReport(int level, const char* format, ...) {
   if (gHook == nullptr) return;
@@ -175,6 +190,7 @@ bool cookerWriteEncryptedFile(Cooker& cooker, const char* path, uint32_t* writte
       return false;
     }
     *written += static_cast<uint32_t>(total);
+    reportProgress(want);
   }
   ::close(fd);
   return true;

@@ -13,14 +13,15 @@ void printMainUsage(FILE* out) {
       "  pack     build a package from files (see 'sealpack pack --help')\n"
       "  check    check a job without building it\n"
       "  show     print the settings of a job (the configuration dump)\n"
+      "  inspect  check a package and show what it holds (see 'sealpack inspect --help')\n"
       "  help     show this text, or the help of a command\n"
       "\n"
       "Options:\n"
       "  -h, --help     show this text\n"
       "  --version      print the engine's version and product\n"
       "\n"
-      "Exit status: 0 success, 1 the build failed, 2 usage error,\n"
-      "3 the job's settings were refused.\n",
+      "Exit status: 0 success, 1 the build failed (inspect: the package is damaged\n"
+      "or unreadable), 2 usage error, 3 the job's settings were refused.\n",
       out);
 }
 

@@ -4,8 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "CSealEngine.h"
+#include "InspectCommand.h"
 #include "JobOptions.h"
+#include "ProgressBar.h"
+#include "ServiceStarter.h"
 #include "Usage.h"
 
 namespace {
@@ -16,6 +23,75 @@ int usageError(const std::string& message, const char* command) {
   std::fprintf(stderr, "Try 'sealpack %s--help' for more information.\n",
                command != nullptr ? (std::string(command) + " ").c_str() : "");
   return kUsage;
+}
+
+const char kNoService[] = "Could not communicate to Corvane Service.";
+
+uint64_t fileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// The bytes a build will encrypt, as far as the command line tells: the
+// progress bar's 100 %.
+uint64_t contentBytes(const JobOptions& job) {
+  std::string base = job.baseDir;
+  if (!base.empty() && base.back() != '/') base += '/';
+  auto resolve = [&](const std::string& name) {
+    return name.empty() || name[0] == '/' || base.empty() ? name : base + name;
+  };
+  uint64_t total = 0;
+  if (!job.inputList.empty()) {
+    std::ifstream list(job.inputList);
+    std::string line;
+    while (std::getline(list, line)) total += fileSize(resolve(line));
+  } else if (job.inputs.size() == 1) {
+    total = fileSize(job.inputs[0]);
+  } else {
+    for (const std::string& input : job.inputs) total += fileSize(resolve(input));
+  }
+  return total;
+}
+
+// Builds the package; when no packaging service runs, starts one and tries
+// once more.
+int build(CSealEngine& engine, const JobOptions& job) {
+  ProgressBar progress(contentBytes(job), !job.quiet);
+  CSealEngine::setProgressCallback(&ProgressBar::callback, &progress);
+  bool serviceStarted = false;
+  while (true) {
+    try {
+      engine.createHexaloomFile(job.verbose);
+      break;
+    } catch (const PackagerException& e) {
+      progress.finish();
+      if (serviceStarted || std::strcmp(e.getMessage(), kNoService) != 0) {
+        CSealEngine::setProgressCallback(nullptr, nullptr);
+        std::fprintf(stderr, "sealpack: %s\n", e.getMessage());
+        return kBuildFailed;
+      }
+      std::string program, error;
+      if (!startPackagingService(&program, &error)) {
+        CSealEngine::setProgressCallback(nullptr, nullptr);
+        std::fprintf(stderr, "sealpack: %s\nsealpack: %s\n", e.getMessage(), error.c_str());
+        return kBuildFailed;
+      }
+      if (!job.quiet) {
+        std::fprintf(stderr, "sealpack: started the local packaging service (%s)\n", program.c_str());
+      }
+      serviceStarted = true;
+    }
+  }
+  progress.finish();
+  CSealEngine::setProgressCallback(nullptr, nullptr);
+  if (!job.quiet) {
+    if (job.output.empty()) {
+      std::printf("Package written beside the input.\n");
+    } else {
+      std::printf("Package written: %s\n", job.output.c_str());
+    }
+  }
+  return kOk;
 }
 
 int runJob(const char* command, int argc, char** argv) {
@@ -53,9 +129,7 @@ int runJob(const char* command, int argc, char** argv) {
       if (job.verbose) std::fputs(engine.configurationDump().c_str(), stdout);
       return kOk;
     }
-    engine.createHexaloomFile(job.verbose);
-    if (!job.quiet) std::printf("Package written: %s\n", job.output.c_str());
-    return kOk;
+    return build(engine, job);
   } catch (const PackagerException& e) {
     std::fprintf(stderr, "sealpack: %s\n", e.getMessage());
     return kBuildFailed;
@@ -79,6 +153,10 @@ int main(int argc, char** argv) {
     return kOk;
   }
   if (std::strcmp(command, "help") == 0) {
+    if (argc > 2 && std::strcmp(argv[2], "inspect") == 0) {
+      char* helpArgs[] = {argv[0], argv[2], const_cast<char*>("--help")};
+      return runInspect(3, helpArgs, 2);
+    }
     if (argc > 2 && (std::strcmp(argv[2], "pack") == 0 || std::strcmp(argv[2], "check") == 0 ||
                      std::strcmp(argv[2], "show") == 0)) {
       printJobUsage(stdout, argv[2]);
@@ -91,5 +169,6 @@ int main(int argc, char** argv) {
       std::strcmp(command, "show") == 0) {
     return runJob(command, argc, argv);
   }
+  if (std::strcmp(command, "inspect") == 0) return runInspect(argc, argv, 2);
   return usageError(std::string("unknown command '") + command + "'", nullptr);
 }
