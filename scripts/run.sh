@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: sets up and builds the project, then runs the command-line
-# packager.  With arguments they go to sealpack; without, a sample job on
-# the files of examples/ is shown and checked.
+# packager.  With arguments they go to sealpack; without, the sample
+# document of examples/ is secured into a package (sealpack starts the local
+# packaging service when none runs) and the package is inspected.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh release
@@ -11,11 +12,11 @@ if (($#)); then
 fi
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-job=(--base-dir "$PWD/examples" -o "$out/quarterly.qlx" --print --read-for 2:30
-     --opens-on +0 --shred-after +30 --open-count 5
-     --recipient 6f9619ff-8b86-d011-b42d-00cf4fc964ff
-     "$PWD/examples/quarterly-report.txt")
-echo "== sealpack show"
-"$SEALPACK" show "${job[@]}"
-echo "== sealpack check"
-"$SEALPACK" check "${job[@]}"
+printf 'Qz7!rmKpw\n' > "$out/password"
+echo "== sealpack pack"
+"$SEALPACK" pack -o "$out/quarterly.qlx" --print --read-for 2:30 \
+  --shred-after +30 --open-count 5 --password-file "$out/password" \
+  --recipient 6f9619ff-8b86-d011-b42d-00cf4fc964ff \
+  examples/quarterly-report.txt
+echo "== sealpack inspect"
+"$SEALPACK" inspect --password-file "$out/password" "$out/quarterly.qlx"
