@@ -74,7 +74,7 @@ bool PackageOutput::write(const void* data, size_t size) {
   }
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   written_ += size;
-  if (size >= kBufferSize) return flush() && writeAll(bytes, size);  // no copy for large blocks
+  if (size >= kDirectWrite) return flush() && writeAll(bytes, size);  // no copy for large blocks
   while (size > 0) {
     size_t room = kBufferSize - used_;
     size_t part = size < room ? size : room;

@@ -15,6 +15,8 @@
 class PackageOutput {
  public:
   static constexpr size_t kBufferSize = 1 << 20;
+  // Blocks at least this large are written without going through the buffer.
+  static constexpr size_t kDirectWrite = 64 << 10;
 
   PackageOutput() = default;
   ~PackageOutput();

@@ -67,7 +67,9 @@ TEST(AccessIdRuleTest, FailuresInOrder) {
     SString reason;
     const bool passed = checkAccessIdData(&record, reason);
     EXPECT_EQ(passed, c.reason[0] == '\0') << c.what;
-    if (!passed) EXPECT_STREQ(reason.GetData(), c.reason) << c.what;
+    if (!passed) {
+      EXPECT_STREQ(reason.GetData(), c.reason) << c.what;
+    }
   }
 }
 

@@ -61,7 +61,9 @@ TEST(MessageValuesTest, ValuePairRule) {
     bool valueEmpty = true;
     EXPECT_EQ(checkValuePair(item, &valueEmpty), c.passes) << c.item;
     EXPECT_STREQ(item.GetData(), c.rewritten) << c.item;
-    if (c.passes) EXPECT_EQ(valueEmpty, c.valueEmpty) << c.item;
+    if (c.passes) {
+      EXPECT_EQ(valueEmpty, c.valueEmpty) << c.item;
+    }
   }
 }
 
