@@ -12,16 +12,7 @@
 #include <vector>
 
 #include "engine/foundation/SString.h"
-
-class URLStringException {
- public:
-  static constexpr int kSize = 256;
-  explicit URLStringException(const char* message);
-  const char* getMessage() const { return message_; }
-
- private:
-  char message_[kSize];
-};
+#include "engine/package/URLStringException.h"
 
 class URLString {
  public:

@@ -11,7 +11,7 @@ bool breakDown(FileTime value, std::tm* fields) {
   const long long seconds =
       static_cast<long long>(value / 10000000ULL) - static_cast<long long>(kFileTimeUnixEpochSeconds);
   const std::time_t t = static_cast<std::time_t>(seconds);
-  return gmtime_r(&t, fields) != nullptr && fields->tm_year + 1900LL <= 99999;
+  return gmtime_r(&t, fields) != nullptr && fields->tm_year + 1900LL <= 9999;
 }
 
 }  // namespace

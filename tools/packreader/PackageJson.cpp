@@ -171,9 +171,9 @@ void writePackageJson(const PackageReader& r, std::ostream& out) {
     j.text("kind", e.tagName());
     j.number("offset", e.payloadOffset);
     j.number("payloadSize", e.payloadSize);
-    j.open("trailer", '[');
-    for (uint32_t w : e.words) j.number(nullptr, w);
-    j.close(']');
+    std::string words = "[";
+    for (uint32_t w : e.words) words += (words.size() > 1 ? ", " : "") + std::to_string(w);
+    j.raw("trailer", words + "]");
     j.close('}');
   }
   j.close(']');

@@ -48,10 +48,7 @@ std::string forDisplay(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const uint8_t c = static_cast<uint8_t>(text[i]);
-    if (c == '\\') {
-      out += "\\\\";
-      ++i;
-    } else if (c >= 0x20 && c < 0x7F) {
+    if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
       ++i;
     } else if (const size_t n = c >= 0x80 ? utf8Sequence(text, i) : 0; n > 0) {

@@ -9,7 +9,8 @@
 namespace textesc {
 
 // For a terminal: printable text and valid UTF-8 as they are; every other
-// byte as \xHH; a backslash as \\ .
+// byte as \xHH.  Backslashes stay single: stored names use them as path
+// separators.
 std::string forDisplay(const std::string& text);
 // A JSON string literal with its quotes.  Bytes that are not valid UTF-8
 // are written as \u00HH (read as Latin-1).

@@ -8,13 +8,15 @@
 #include <cstring>
 
 #include "CSealEngine.h"
+#include "URLStringException.h"
 #include "PasswordSource.h"
 
 namespace {
 enum OptionId {
   kInputList = 1000, kBaseDir, kPassword, kPasswordFile, kPasswordFd, kAskPassword, kPrint,
   kEncryptOnly, kExe, kReadFor, kOpensOn, kShredAfter, kRecipient, kOpenCount, kSiteUrl,
-  kBitmap, kBitmap2, kUnsecured, kSupplemental, kFormatVersion, kLogLevel, kQuiet, kVerbose
+  kBitmap, kBitmap2, kUnsecured, kSupplemental, kFormatVersion, kLogLevel, kQuiet, kVerbose,
+  kOptionString, kFromUser, kToUsers, kSubject, kBody
 };
 
 const option kOptions[] = {
@@ -41,6 +43,11 @@ const option kOptions[] = {
     {"supplemental-config", required_argument, nullptr, kSupplemental},
     {"format-version", required_argument, nullptr, kFormatVersion},
     {"log-level", required_argument, nullptr, kLogLevel},
+    {"options", required_argument, nullptr, kOptionString},
+    {"from-user", required_argument, nullptr, kFromUser},
+    {"to-users", required_argument, nullptr, kToUsers},
+    {"subject", required_argument, nullptr, kSubject},
+    {"body", required_argument, nullptr, kBody},
     {"quiet", no_argument, nullptr, 'q'},
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
@@ -109,6 +116,11 @@ bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* he
       case kSupplemental: job->supplementalConfig = optarg; break;
       case kFormatVersion: job->formatVersion = optarg; break;
       case kLogLevel: job->logLevel = optarg; break;
+      case kOptionString: job->options = optarg; break;
+      case kFromUser: job->fromUser = optarg; break;
+      case kToUsers: job->toUsers = optarg; break;
+      case kSubject: job->subject = optarg; break;
+      case kBody: job->body = optarg; break;
       case 'q': job->quiet = true; break;
       case 'v': job->verbose = true; break;
       case 'h': *helpAsked = true; return true;
@@ -126,6 +138,18 @@ bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* he
 
 bool applyJob(const JobOptions& job, CSealEngine& engine, std::string* error) {
   if (!job.logLevel.empty()) engine.setLogLevel(job.logLevel.c_str());
+  // The option string first: the ordinary options given beside it win.
+  if (!job.options.empty()) {
+    try {
+      engine.setOptions(job.options.c_str());
+    } catch (const URLStringException& e) {
+      throw PackagerException("%s", e.getMessage());
+    }
+  }
+  if (!job.fromUser.empty()) engine.setFromUser(job.fromUser.c_str());
+  if (!job.toUsers.empty()) engine.setToUsers(job.toUsers.c_str());
+  if (!job.subject.empty()) engine.setSubject(job.subject.c_str());
+  if (!job.body.empty()) engine.setBody(job.body.c_str());
   if (!job.inputs.empty()) engine.setInputFile(joined(job.inputs).c_str());
   if (!job.inputList.empty()) engine.setInputFileList(job.inputList.c_str());
   if (!job.baseDir.empty()) engine.setInputFileBaseDir(job.baseDir.c_str());
@@ -140,10 +164,10 @@ bool applyJob(const JobOptions& job, CSealEngine& engine, std::string* error) {
   if (!job.readFor.empty()) engine.setReadTime(job.readFor.c_str());
   if (!job.opensOn.empty()) engine.setVestDate(job.opensOn.c_str());
   if (!job.shredAfter.empty()) engine.setShredAfterDate(job.shredAfter.c_str());
-  engine.setOpenCount(job.openCount);
-  engine.setEnablePrint(job.print ? 1 : 0);
-  engine.SetEncryptOnly(job.encryptOnly ? 1 : 0);
-  engine.setCreateExe(job.exe ? 1 : 0);
+  if (job.openCount > 0) engine.setOpenCount(job.openCount);
+  if (job.print) engine.setEnablePrint(1);
+  if (job.encryptOnly) engine.SetEncryptOnly(1);
+  if (job.exe) engine.setCreateExe(1);
 
   std::string password;
   bool havePassword = false;

@@ -32,6 +32,11 @@ struct JobOptions {
   std::string supplementalConfig;
   std::string formatVersion;
   std::string logLevel;
+  std::string options;       // a raw option string for setOptions
+  std::string fromUser;
+  std::string toUsers;
+  std::string subject;
+  std::string body;
   bool quiet = false;
   bool verbose = false;
 };

@@ -86,7 +86,7 @@ int build(CSealEngine& engine, const JobOptions& job) {
   CSealEngine::setProgressCallback(nullptr, nullptr);
   if (!job.quiet) {
     if (job.output.empty()) {
-      std::printf("Package written beside the input.\n");
+      std::printf("Package written.\n");
     } else {
       std::printf("Package written: %s\n", job.output.c_str());
     }

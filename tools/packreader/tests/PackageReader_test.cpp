@@ -90,7 +90,7 @@ TEST(PackageReader, DecodesEveryOptionalEntry) {
   f.documentName = "c:\\docs\\";
   f.openCount = 5;
   f.readSeconds = 90;
-  f.vest = 127854648000000000ULL;   // 2006-02-28 17:00:00 UTC
+  f.vest = 127856196000000000ULL;   // 2006-02-28 17:00:00 UTC
   f.shred = 0;
   f.print = true;
   f.siteUrl = "https://example.com/site";
@@ -99,7 +99,7 @@ TEST(PackageReader, DecodesEveryOptionalEntry) {
   p.recipients = {"00112233-4455-6677-8899-AABBCCDDEEFF", "ffffffff-0000-1111-2222-333333333333",
                   "01234567-89ab-cdef-0123-456789abcdef"};
   p.ravelin = 2;
-  p.accessId = testpkg::packAccessId(std::string(40, 'a'), 127854648000000000ULL, 0, -1, 1,
+  p.accessId = testpkg::packAccessId(std::string(40, 'a'), 127856196000000000ULL, 0, -1, 1,
                                      "Jo Author", "jo@example.org");
   const PackageReader r = PackageReader::fromBytes(testpkg::build(p));
   EXPECT_NO_THROW(r.verify());
@@ -118,7 +118,7 @@ TEST(PackageReader, DecodesEveryOptionalEntry) {
   EXPECT_FALSE(v.openCountUnlimited);
   EXPECT_EQ(v.readSeconds, 90u);
   EXPECT_FALSE(v.readTimeUnlimited);
-  EXPECT_EQ(v.vestInstant, 127854648000000000ULL);
+  EXPECT_EQ(v.vestInstant, 127856196000000000ULL);
   EXPECT_FALSE(v.noVestDate);
   EXPECT_TRUE(v.noShredDate);
   EXPECT_TRUE(v.printAllowed);
@@ -136,7 +136,7 @@ TEST(PackageReader, DecodesEveryOptionalEntry) {
 
   ASSERT_TRUE(r.accessId());
   EXPECT_EQ(r.accessId()->digest, std::string(40, 'a'));
-  EXPECT_EQ(r.accessId()->activationInstant, 127854648000000000ULL);
+  EXPECT_EQ(r.accessId()->activationInstant, 127856196000000000ULL);
   EXPECT_EQ(r.accessId()->shredInstant, 0u);
   EXPECT_EQ(r.accessId()->readFor, -1);
   EXPECT_EQ(r.accessId()->printable, 1);
