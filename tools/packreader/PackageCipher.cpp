@@ -32,3 +32,9 @@ void PackageCipher::encrypt(uint8_t* data, int length) {
   if (crypt_encrypt(&context_, data, length, -1) != 1)
     throw PackageReaderException("cannot encrypt %d bytes", length);
 }
+
+void PackageCipher::decryptBatch(CryptMessage* messages, int count) {
+  if (count == 0) return;
+  if (crypt_decryptBatch(&context_, messages, count) != 1)
+    throw PackageReaderException("cannot decrypt %d chunks of the package", count);
+}

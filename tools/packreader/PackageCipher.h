@@ -18,6 +18,8 @@ class PackageCipher {
   // In place; |length| must be a multiple of 16.  Throw on failure.
   void decrypt(uint8_t* data, int length);
   void encrypt(uint8_t* data, int length);
+  // Each message decrypted as one CBC message of its own.
+  void decryptBatch(CryptMessage* messages, int count);
 
  private:
   CryptContext context_{};

@@ -28,6 +28,9 @@ enum ExitCode { kOk = 0, kUnreadable = 1, kUsage = 2 };
 // The generated component list that a writer stores under the full path
 // of its temporary file.
 constexpr const char* kComponentListName = "Cfg.dgc";
+// Non-secured files travel beside the documents and may share their names,
+// so they are extracted into a folder of their own.
+constexpr const char* kNonSecuredFolder = "non-secured";
 
 struct InspectOptions {
   std::string package;
@@ -51,7 +54,8 @@ void printUsage(std::ostream& out) {
          "      --password-file FILE  read the password from FILE (first line)\n"
          "      --ask-password        prompt for the password on the terminal\n"
          "      --json                print the summary as JSON\n"
-         "      --extract DIR         decrypt every file of the package into DIR\n"
+         "      --extract DIR         decrypt every file of the package into DIR (non-secured\n"
+         "                            files into DIR/non-secured); existing files are kept\n"
          "  -h, --help                show this help\n"
          "\n"
          "The password is needed only for packages whose permissions are protected by one.\n"
@@ -200,7 +204,11 @@ std::vector<std::string> extractPath(const PackageReader& reader, const PackageE
     if (!segment.empty() && segment != ".") segments.push_back(segment);
     start = end + 1;
   }
-  if (segments.empty()) *error = "the name '" + shown + "' names no file";
+  if (segments.empty()) {
+    *error = "the name '" + shown + "' names no file";
+    return segments;
+  }
+  if (entry.tag == pkg::kTagNonSecured) segments.insert(segments.begin(), kNonSecuredFolder);
   return segments;
 }
 
@@ -270,6 +278,12 @@ bool extractOne(const PackageReader& reader, const PackageEntry& entry, int dirF
   return true;
 }
 
+std::string joinPath(const std::vector<std::string>& segments) {
+  std::string joined;
+  for (const std::string& s : segments) joined += (joined.empty() ? "" : "/") + s;
+  return joined;
+}
+
 bool extractAll(const PackageReader& reader, const std::string& dir, bool report,
                 std::ostream& out, std::string* error) {
   const std::vector<const PackageEntry*> files = reader.contentEntries();
@@ -284,7 +298,7 @@ bool extractAll(const PackageReader& reader, const std::string& dir, bool report
     paths.push_back(extractPath(reader, *e, e == lastComponent, error));
     if (paths.back().empty()) return false;
     if (!seen.insert(paths.back()).second) {
-      *error = "two entries are named '" + textesc::forDisplay(reader.entryName(*e)) + "'";
+      *error = "two entries are named '" + textesc::forDisplay(joinPath(paths.back())) + "'";
       return false;
     }
   }
@@ -299,12 +313,9 @@ bool extractAll(const PackageReader& reader, const std::string& dir, bool report
   }
   for (size_t i = 0; i < files.size(); ++i) {
     if (!extractOne(reader, *files[i], dirFd.get(), paths[i], error)) return false;
-    if (report) {
-      std::string joined;
-      for (const std::string& s : paths[i]) joined += (joined.empty() ? "" : "/") + s;
-      out << "extracted " << textesc::forDisplay(joined) << " (" << files[i]->contentSize()
-          << " bytes)\n";
-    }
+    if (report)
+      out << "extracted " << textesc::forDisplay(joinPath(paths[i])) << " ("
+          << files[i]->contentSize() << " bytes)\n";
   }
   return true;
 }

@@ -66,6 +66,7 @@ testpkg::TestPackage multiFile() {
   p.files = {{pkg::kTagComponent, "lib\\part.dat", true, Bytes(5000, 'c')},
              {pkg::kTagComponent, "C:\\out\\Cfg.dgc", true, Bytes(4 + 256, 0)},
              {pkg::kTagNonSecured, "readme.txt", true, Bytes(10, 'r')},
+             {pkg::kTagNonSecured, "a.txt", true, Bytes(2, 'n')},
              {pkg::kTagMainDocument, "a.txt", true, Bytes(4081, 'a')},
              {pkg::kTagMainDocument, "sub/b.txt", true, Bytes(0, 0)}};
   return p;
@@ -104,7 +105,7 @@ TEST_F(InspectCommand, SoundPackagePrintsSummaryOrJson) {
   const InspectRun text = inspect({path});
   EXPECT_EQ(text.code, 0) << text.err;
   EXPECT_EQ(text.err, "");
-  EXPECT_NE(text.out.find("Files (5)\n"), std::string::npos);
+  EXPECT_NE(text.out.find("Files (6)\n"), std::string::npos);
   EXPECT_NE(text.out.find("  main document             4081 bytes  a.txt\n"), std::string::npos);
 
   const InspectRun json = inspect({"--json", path});
@@ -161,8 +162,10 @@ TEST_F(InspectCommand, ExtractWritesEveryFileUnderItsName) {
   EXPECT_EQ(slurp(out / "lib" / "part.dat"), std::string(5000, 'c'));
   // The generated component list is stored under its temporary full path.
   EXPECT_EQ(slurp(out / "Cfg.dgc").size(), 260u);
-  EXPECT_EQ(slurp(out / "readme.txt"), std::string(10, 'r'));
+  // Non-secured files may share a document's name: they get a folder.
+  EXPECT_EQ(slurp(out / "non-secured" / "readme.txt"), std::string(10, 'r'));
   EXPECT_EQ(slurp(out / "a.txt"), std::string(4081, 'a'));
+  EXPECT_EQ(slurp(out / "non-secured" / "a.txt"), "nn");
   EXPECT_TRUE(fs::is_regular_file(out / "sub" / "b.txt"));
   EXPECT_EQ(fs::file_size(out / "sub" / "b.txt"), 0u);
   EXPECT_NE(run.out.find("extracted lib/part.dat (5000 bytes)\n"), std::string::npos);
@@ -207,8 +210,7 @@ TEST_F(InspectCommand, ExtractRefusesNamesLeavingTheDirectory) {
   }
   testpkg::TestPackage twice = testpkg::minimalPackage();
   twice.files = {{pkg::kTagMainDocument, "x.txt", true, Bytes(1, 1)},
-                 {pkg::kTagNonSecured, "./x.txt", true, Bytes(1, 1)}};
-  std::swap(twice.files[0], twice.files[1]);
+                 {pkg::kTagMainDocument, "./x.txt", true, Bytes(1, 1)}};
   const InspectRun run = inspect({write(testpkg::build(twice), "twice.qlx"), "--extract", (dir_ / "t").string()});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("two entries are named 'x.txt'"), std::string::npos) << run.err;

@@ -159,7 +159,9 @@ TEST(PackageReader, DecodesEveryOptionalEntry) {
 
 TEST(PackageReader, ContentRoundTripsAtChunkBoundaries) {
   // Chunks are 4,080 bytes; only the last one is padded.
-  for (size_t size : {0, 1, 15, 16, 17, 4079, 4080, 4081, 8160, 3 * 4080 + 5}) {
+  // 32 chunks are decrypted per read: cross that boundary too.
+  for (size_t size : {0, 1, 15, 16, 17, 4079, 4080, 4081, 8160, 3 * 4080 + 5, 32 * 4080,
+                      32 * 4080 + 1, 70 * 4080 + 17}) {
     SCOPED_TRACE(size);
     testpkg::TestPackage p = testpkg::minimalPackage();
     p.files[0].content = pattern(size, static_cast<uint8_t>(size));
