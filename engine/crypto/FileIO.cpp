@@ -138,10 +138,11 @@ int fileIO_unlink(const char* path) {
     plat::setLastError(-1, "fileIO_unlink failed - no pathname provided\n");
     return -1;
   }
-  std::string full = path;
-  if (full.size() < 2 || full[1] != ':') {
-    full.insert(0, ":");
-    full.insert(0, 1, plat::systemDrive());
+  std::string full;
+  if (path[0] == '\0' || path[1] != ':') {
+    full.push_back(plat::systemDrive());
+    full.push_back(':');
   }
+  full.append(path);
   return ::unlink(fileIO_nativePath(full.c_str()).c_str()) == 0 ? 0 : -1;
 }

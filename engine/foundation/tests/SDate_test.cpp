@@ -155,7 +155,8 @@ TEST(SDateTest, HugeNumbersAreRefusedByValidation) {
 
 TEST(SDateTest, RelativeDaysFromToday) {
   for (int days : {0, 7, 400}) {
-    const std::string text = "+" + std::to_string(days);
+    std::string text = "+";
+    text += std::to_string(days);
     const Fields before = localDateIn(days);
     SDate date;
     date.SetDate(SString(text.c_str()), true);

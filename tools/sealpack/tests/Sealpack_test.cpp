@@ -1,0 +1,243 @@
+// End-to-end tests of the command-line packager: the real sealpack program
+// runs on real files against a real packaging service, and every package it
+// writes is checked with the package reader.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/packreader/PackageReader.h"
+
+namespace {
+
+const std::string kBin = CORVANE_BINARY_DIR;
+const std::string kSealpack = kBin + "/tools/sealpack/sealpack";
+const std::string kService = kBin + "/tools/packservice/corvane-service";
+const char kPassword[] = "Qz7!rmKpw";
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SealpackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/corvane-sealpack-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    prefix_ = "sptest" + std::to_string(getpid()) + "x";
+    setenv("CORVANE_SHM_PREFIX", prefix_.c_str(), 1);
+    setenv("CORVANE_DRIVE_C", dir_.c_str(), 1);
+  }
+
+  void TearDown() override {
+    stopService();
+    // A service that sealpack started on its own serves this test's channels:
+    // find it by its environment and end it too.
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::string command = slurp(entry.path().string() + "/cmdline");
+      std::string environ = slurp(entry.path().string() + "/environ");
+      if (command.find("corvane-service") != std::string::npos &&
+          environ.find("CORVANE_SHM_PREFIX=" + prefix_ + '\0') != std::string::npos) {
+        kill(static_cast<pid_t>(std::stol(name)), SIGTERM);
+      }
+    }
+    std::filesystem::remove_all(dir_);
+  }
+
+  void startService() {
+    service_ = fork();
+    ASSERT_GE(service_, 0);
+    if (service_ == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execl(kService.c_str(), kService.c_str(), "--foreground", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Wait until it serves: a check of a job needs no service, a build does.
+    for (int i = 0; i < 100; ++i) {
+      usleep(20000);
+      if (std::filesystem::exists("/dev/shm/corvane-" + prefix_ + "rPipe_MMap")) break;
+    }
+    usleep(50000);
+  }
+
+  void stopService() {
+    if (service_ > 0) {
+      kill(service_, SIGTERM);
+      waitpid(service_, nullptr, 0);
+      service_ = -1;
+    }
+  }
+
+  // Runs a program with its output captured; |input| goes to its stdin.
+  Result run(const std::vector<std::string>& argv, const std::string& input = "") {
+    std::string outPath = dir_ + "/.out", errPath = dir_ + "/.err", inPath = dir_ + "/.in";
+    std::ofstream(inPath, std::ios::binary) << input;
+    pid_t child = fork();
+    if (child == 0) {
+      int in = open(inPath.c_str(), O_RDONLY);
+      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(in, STDIN_FILENO);
+      dup2(out, STDOUT_FILENO);
+      dup2(err, STDERR_FILENO);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    Result result;
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = slurp(outPath);
+    result.err = slurp(errPath);
+    return result;
+  }
+
+  Result sealpack(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), kSealpack);
+    return run(args, input);
+  }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string makeFile(const std::string& name, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('A' + i % 57);
+    std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return bytes;
+  }
+
+  static std::string contentOf(const PackageReader& reader, const PackageEntry& entry) {
+    std::ostringstream out;
+    reader.extractContent(entry, out);
+    return out.str();
+  }
+
+  std::string dir_;
+  std::string prefix_;
+  pid_t service_ = -1;
+};
+
+TEST_F(SealpackTest, PacksWithPermissionsAndAPasswordFromStdin) {
+  startService();
+  std::string content = makeFile("report.pdf", 10000);
+  Result r = sealpack({"pack", "-o", path("report.qlx"), "--print", "--read-for", "2:30",
+                       "--shred-after", "+30", "--open-count", "3", "--recipient",
+                       "6f9619ff-8b86-d011-b42d-00cf4fc964ff", "--password-fd", "0",
+                       path("report.pdf")},
+                      std::string(kPassword) + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Package written: " + path("report.qlx")), std::string::npos);
+
+  PackageReader reader = PackageReader::open(path("report.qlx"), std::string(kPassword));
+  reader.verify();
+  EXPECT_TRUE(reader.flags().passwordSet);
+  EXPECT_TRUE(reader.permissions().printAllowed);
+  EXPECT_EQ(reader.permissions().readSeconds, 9000u);
+  EXPECT_EQ(reader.permissions().openCount, 3u);
+  EXPECT_FALSE(reader.permissions().noShredDate);
+  EXPECT_EQ(reader.recipients(), std::vector<std::string>{"6f9619ff-8b86-d011-b42d-00cf4fc964ff"});
+  EXPECT_EQ(contentOf(reader, *reader.contentEntries().at(0)), content);
+
+  Result inspect = sealpack({"inspect", "--password", kPassword, "--json", path("report.qlx")});
+  EXPECT_EQ(inspect.status, 0) << inspect.err;
+  EXPECT_NE(inspect.out.find("6f9619ff-8b86-d011-b42d-00cf4fc964ff"), std::string::npos);
+}
+
+TEST_F(SealpackTest, SeveralFilesFromABaseFolderAndAnOptionString) {
+  startService();
+  std::string one = makeFile("docs/one.txt", 5000);
+  std::string two = makeFile("docs/two.txt", 7);
+  Result r = sealpack({"pack", "--options",
+                       "inputfile=one.txt;two.txt&inputfilebasedir=" + path("docs") +
+                           "&packagefile=" + path("docs.qlx") + "&encryptonly=1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  PackageReader reader = PackageReader::open(path("docs.qlx"));
+  reader.verify();
+  ASSERT_EQ(reader.contentEntries().size(), 2u);
+  EXPECT_TRUE(reader.flags().encryptOnly);
+  EXPECT_EQ(reader.entryName(*reader.contentEntries()[1]), "two.txt");
+  EXPECT_EQ(contentOf(reader, *reader.contentEntries()[1]), two);
+}
+
+TEST_F(SealpackTest, RefusedSettingsExitWithStatus3AndWriteNothing) {
+  makeFile("a.txt", 10);
+  makeFile("b.txt", 10);
+  std::ofstream(path("keep.qlx")) << "keep me";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"pack", "-o", path("keep.qlx"), "--password", "short", path("a.txt")},
+       "The password you have selected is invalid."},
+      {{"pack", "-o", path("keep.qlx"), path("a.txt"), path("b.txt")}, "base directory"},
+      {{"pack", "-o", path("keep.qlx"), "--opens-on", "13/45/2026", path("a.txt")},
+       "SDate::SetDate() - month out of range"},
+      {{"pack", "-o", path("keep.qlx"), "--read-for", "0:0", path("a.txt")},
+       "The 'File may be read for' field is incorrect."},
+      {{"pack", "-o", path("keep.qlx"), "--options", "inputfile=%zz"},
+       "URLString::decode() Hex out of range"},
+  };
+  for (const Case& c : cases) {
+    Result r = sealpack(c.args);
+    EXPECT_EQ(r.status, 3) << c.message << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(path("keep.qlx")), "keep me");
+  }
+}
+
+TEST_F(SealpackTest, StartsTheServiceWhenNoneRuns) {
+  makeFile("a.txt", 10);
+  Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("started the local packaging service"), std::string::npos) << r.err;
+  PackageReader::open(path("a.qlx")).verify();
+}
+
+TEST_F(SealpackTest, UsageErrorsAndHelp) {
+  EXPECT_EQ(sealpack({}).status, 2);
+  EXPECT_EQ(sealpack({"frobnicate"}).status, 2);
+  EXPECT_EQ(sealpack({"pack", "--no-such-option"}).status, 2);
+  for (const char* command : {"pack", "check", "show", "inspect"}) {
+    Result help = sealpack({command, "--help"});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_NE(help.out.find("Usage: sealpack"), std::string::npos) << command;
+  }
+  Result damaged = sealpack({"inspect", path("nothing-here.qlx")});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_EQ(std::count(damaged.err.begin(), damaged.err.end(), '\n'), 1) << damaged.err;
+}
+
+TEST_F(SealpackTest, ShowPrintsTheConfigurationDump) {
+  Result r = sealpack({"show", "-o", path("x.qlx"), "--password", kPassword, path("a.txt")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Password          = *********\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(kPassword), std::string::npos);
+}
+
+}  // namespace
