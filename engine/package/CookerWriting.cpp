@@ -17,10 +17,12 @@
 #include "platform/PlatformPath.h"
 
 namespace {
-// Chunks encrypted and written per batch: enough independent CBC messages
-// to keep the cipher's batch path busy, small enough to stay in cache.
+// Content is read and written 256 chunks (about 1 MiB) at a time, so system
+// calls stay rare; the cipher takes them 32 independent CBC messages at a
+// time, enough to keep its batch path busy.
 constexpr int kBatchChunks = 32;
-constexpr size_t kBatchBytes = static_cast<size_t>(kBatchChunks) * pkg::kChunkSize;
+constexpr int kReadChunks = 256;
+constexpr size_t kBatchBytes = static_cast<size_t>(kReadChunks) * pkg::kChunkSize;
 
 CookerLogHook gHook = nullptr;
 CookerProgressHook gProgress = nullptr;
@@ -182,8 +184,12 @@ bool cookerWriteEncryptedFile(Cooker& cooker, const char* path, uint32_t* writte
       messages[count++] = {buffer + at, static_cast<int32_t>(padded)};
       total = at + padded;
       *pad = static_cast<uint32_t>(padded - chunk);
+      if (count == kBatchChunks) {
+        crypt_encryptBatch(&cooker.context->cipher, messages, count);
+        count = 0;
+      }
     }
-    crypt_encryptBatch(&cooker.context->cipher, messages, count);
+    if (count > 0) crypt_encryptBatch(&cooker.context->cipher, messages, count);
     if (!cooker.context->output->write(buffer, total)) {
       ::close(fd);
       cookerReport(5, "%s exception - write error (%04d)", "ircp0211", 2134);

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/foundation/SString.h"
-#include "engine/service/DataInputStream.h"
-#include "engine/service/DataOutputStream.h"
+#include "engine/foundation/DataInputStream.h"
+#include "engine/foundation/DataOutputStream.h"
 #include "engine/service/MultiPipe.h"
 
 class Vr32MemoryInterfaceException {

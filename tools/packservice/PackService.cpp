@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "engine/service/DataInputStream.h"
-#include "engine/service/DataOutputStream.h"
+#include "engine/foundation/DataInputStream.h"
+#include "engine/foundation/DataOutputStream.h"
 #include "engine/service/Vr32MemoryInterface.h"
 #include "tools/packservice/ServiceLog.h"
 

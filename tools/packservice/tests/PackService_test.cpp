@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/service/DataInputStream.h"
+#include "engine/foundation/DataInputStream.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/NamedLock.h"
 #include "tools/packreader/PackageReader.h"
 
 namespace {
@@ -61,6 +62,10 @@ class SealpackTest : public ::testing::Test {
           environ.find("CORVANE_SHM_PREFIX=" + prefix_ + '\0') != std::string::npos) {
         kill(static_cast<pid_t>(std::stol(name)), SIGTERM);
       }
+    }
+    // Named locks outlive their users; this test's are not needed again.
+    for (const char* channel : {"rPipe_Mutex", "wPipe_Mutex"}) {
+      lk_unlinkName((prefix_ + channel).c_str());
     }
     std::filesystem::remove_all(dir_);
   }

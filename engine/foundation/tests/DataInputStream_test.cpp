@@ -1,5 +1,5 @@
 // DataInputStream: big-endian reads and the refusal of short data.
-#include "engine/service/DataInputStream.h"
+#include "engine/foundation/DataInputStream.h"
 
 #include <gtest/gtest.h>
 

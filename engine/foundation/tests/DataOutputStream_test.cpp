@@ -1,11 +1,11 @@
 // DataOutputStream: growth in 64-byte blocks and the written bytes.
-#include "engine/service/DataOutputStream.h"
+#include "engine/foundation/DataOutputStream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/service/DataInputStream.h"
+#include "engine/foundation/DataInputStream.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // DataInputStream: big-endian reads over a received message (see the header).
-#include "engine/service/DataInputStream.h"
+#include "engine/foundation/DataInputStream.h"
 
 #include <cstdarg>
 #include <cstdio>

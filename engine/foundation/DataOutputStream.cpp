@@ -1,5 +1,5 @@
 // DataOutputStream: the growing message buffer (see the header).
-#include "engine/service/DataOutputStream.h"
+#include "engine/foundation/DataOutputStream.h"
 
 #include <cstdarg>
 #include <cstdio>
