@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,7 +24,10 @@ std::string findService() {
   std::string self = selfDirectory();
   for (const std::string& candidate :
        {self + "corvane-service", self + "../packservice/corvane-service"}) {
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      char resolved[PATH_MAX];
+      return realpath(candidate.c_str(), resolved) != nullptr ? std::string(resolved) : candidate;
+    }
   }
   return "corvane-service";  // execvp searches PATH
 }
