@@ -23,12 +23,14 @@ trap cleanup EXIT
 sleep 0.5
 runs=3
 
-# measure LABEL CMD...: best wall seconds and the peak resident size (KiB)
-# over $runs runs.
+# measure LABEL OUTPUT CMD...: best wall seconds and the peak resident size
+# (KiB) over $runs runs; OUTPUT is removed before each run, so no run pays
+# for replacing the previous one's file.
 measure() {
-  local label="$1"; shift
+  local label="$1" output="$2"; shift 2
   local best="" peak=0
   for ((i = 0; i < runs; i++)); do
+    rm -f "$output"
     /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" || {
       echo "bench: $label failed:" >&2; cat "$work/err" >&2; exit 1; }
     read -r secs kib < "$work/time"
@@ -45,9 +47,9 @@ for mib in 1 64 250; do
   head -c "$bytes" /dev/urandom > "$src"
   cat "$src" > /dev/null   # warm the page cache
   echo "== $mib MiB ($bytes bytes)"
-  measure "cp" cp "$src" "$work/copy.bin"
-  measure "openssl enc" openssl enc -aes-128-cbc -K 000102030405060708090a0b0c0d0e0f \
+  measure "cp" "$work/copy.bin" cp "$src" "$work/copy.bin"
+  measure "openssl enc" "$work/enc.bin" openssl enc -aes-128-cbc -K 000102030405060708090a0b0c0d0e0f \
     -iv 000102030405060708090a0b0c0d0e0f -in "$src" -out "$work/enc.bin"
-  measure "sealpack pack" "$sealpack" pack --quiet --encrypt-only -o "$work/out.qlx" "$src"
+  measure "sealpack pack" "$work/out.qlx" "$sealpack" pack --quiet --encrypt-only -o "$work/out.qlx" "$src"
   rm -f "$work/copy.bin" "$work/enc.bin" "$work/out.qlx" "$src"
 done

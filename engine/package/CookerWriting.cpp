@@ -157,15 +157,20 @@ bool cookerWriteEncryptedFile(Cooker& cooker, const char* path, uint32_t* writte
     plat::setLastError(-1, "file %s is too large for a package entry", path);
     return cookerFail(2035, nullptr);
   }
-  uint8_t* buffer = chunkBuffer(cooker);
-  if (buffer == nullptr) {
-    ::close(fd);
-    return cookerFail(2027, "heap error");
-  }
+  // The content is read straight into the output's buffer and encrypted
+  // there, so each byte is copied once on its way in and once on its way out.
+  PackageOutput& output = *cooker.context->output;
   uint64_t remaining = static_cast<uint64_t>(st.st_size);
   CryptMessage messages[kBatchChunks];
   while (remaining > 0) {
     size_t want = remaining < kBatchBytes ? static_cast<size_t>(remaining) : kBatchBytes;
+    size_t room = (want + 15) & ~static_cast<size_t>(15);
+    uint8_t* buffer = output.reserve(room);
+    if (buffer == nullptr) {
+      ::close(fd);
+      cookerReport(5, "%s exception - write error (%04d)", "ircp0211", 2134);
+      return false;
+    }
     ssize_t got = readFully(fd, buffer, want);
     if (got != static_cast<ssize_t>(want)) {
       ::close(fd);
@@ -176,13 +181,11 @@ bool cookerWriteEncryptedFile(Cooker& cooker, const char* path, uint32_t* writte
     }
     remaining -= want;
     int count = 0;
-    size_t total = 0;
     for (size_t at = 0; at < want; at += pkg::kChunkSize) {
       size_t chunk = want - at < static_cast<size_t>(pkg::kChunkSize) ? want - at : pkg::kChunkSize;
       size_t padded = (chunk + 15) & ~static_cast<size_t>(15);
       std::memset(buffer + at + chunk, 0, padded - chunk);
       messages[count++] = {buffer + at, static_cast<int32_t>(padded)};
-      total = at + padded;
       *pad = static_cast<uint32_t>(padded - chunk);
       if (count == kBatchChunks) {
         crypt_encryptBatch(&cooker.context->cipher, messages, count);
@@ -190,12 +193,12 @@ bool cookerWriteEncryptedFile(Cooker& cooker, const char* path, uint32_t* writte
       }
     }
     if (count > 0) crypt_encryptBatch(&cooker.context->cipher, messages, count);
-    if (!cooker.context->output->write(buffer, total)) {
+    if (!output.advance(room)) {
       ::close(fd);
       cookerReport(5, "%s exception - write error (%04d)", "ircp0211", 2134);
       return false;
     }
-    *written += static_cast<uint32_t>(total);
+    *written += static_cast<uint32_t>(room);
     reportProgress(want);
   }
   ::close(fd);

@@ -7,11 +7,27 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/package/PrivatePool.h"
 #include "platform/LastError.h"
 #include "platform/PlatformPath.h"
+
+namespace {
+// Writes all |size| bytes; "" or the reason of the failure.
+std::string writeAll(int fd, const uint8_t* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return "short write";
+    done += static_cast<size_t>(n);
+  }
+  return std::string();
+}
+}  // namespace
 
 PackageOutput::~PackageOutput() { abandon(); }
 
@@ -26,70 +42,129 @@ bool PackageOutput::open(const char* packagePath) {
   std::string folder = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
   std::string pattern = folder + "." + name + ".partial-XXXXXX";
-  std::string writable = pattern;
-  fd_ = mkostemp(writable.data(), O_CLOEXEC);
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
     plat::setLastError(-1, "cannot create the package %s: %s", finalPath_.c_str(),
                        std::strerror(errno));
     return false;
   }
   fchmod(fd_, S_IRUSR | S_IWUSR);
-  tempPath_ = writable;
-  buffer_ = static_cast<uint8_t*>(std::malloc(kBufferSize));
-  if (buffer_ == nullptr) {
-    plat::setLastError(-1, "cannot create the package %s: out of memory", finalPath_.c_str());
-    abandon();
-    return false;
-  }
-  used_ = 0;
-  written_ = 0;
-  return true;
-}
-
-bool PackageOutput::flush() {
-  if (!writeAll(buffer_, used_)) return false;
-  used_ = 0;
-  return true;
-}
-
-bool PackageOutput::writeAll(const uint8_t* bytes, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd_, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      plat::setLastError(-1, "cannot write the package %s: %s", finalPath_.c_str(),
-                         n < 0 ? std::strerror(errno) : "short write");
+  tempPath_ = pattern;
+  for (int i = 0; i < kBufferCount; ++i) {
+    uint8_t* data = static_cast<uint8_t*>(pool_alloc(kBufferSize));
+    if (data == nullptr) {
+      plat::setLastError(-1, "cannot create the package %s: out of memory", finalPath_.c_str());
+      abandon();
       return false;
     }
-    done += static_cast<size_t>(n);
+    owned_.push_back(data);
   }
+  current_ = {owned_[0], 0};
+  free_.assign(owned_.begin() + 1, owned_.end());
+  written_ = 0;
+  stopping_ = false;
+  error_.clear();
+  writer_ = std::thread(&PackageOutput::writerLoop, this);
+  return true;
+}
+
+void PackageOutput::writerLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] { return stopping_ || !full_.empty(); });
+    if (full_.empty()) return;  // stopping, nothing left to write
+    Buffer buffer = full_.front();
+    full_.pop_front();
+    busy_ = true;
+    bool skip = !error_.empty();  // after a failure nothing more is written
+    lock.unlock();
+    std::string error = skip ? std::string() : writeAll(fd_, buffer.data, buffer.used);
+    lock.lock();
+    busy_ = false;
+    if (!error.empty() && error_.empty()) error_ = error;
+    free_.push_back(buffer.data);
+    changed_.notify_all();
+  }
+}
+
+bool PackageOutput::failed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (error_.empty()) return false;
+  plat::setLastError(-1, "cannot write the package %s: %s", finalPath_.c_str(), error_.c_str());
+  return true;
+}
+
+bool PackageOutput::submitCurrent() {
+  if (current_.used == 0) return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    full_.push_back(current_);
+  }
+  changed_.notify_all();
+  current_ = {nullptr, 0};
+  return takeFreeBuffer();
+}
+
+bool PackageOutput::takeFreeBuffer() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !free_.empty(); });
+  current_ = {free_.back(), 0};
+  free_.pop_back();
+  return true;
+}
+
+uint8_t* PackageOutput::reserve(size_t size) {
+  if (fd_ < 0 || size > kBufferSize) {
+    plat::setLastError(-1, "the package file is not open");
+    return nullptr;
+  }
+  if (failed()) return nullptr;
+  if (kBufferSize - current_.used < size && !submitCurrent()) return nullptr;
+  return current_.data + current_.used;
+}
+
+bool PackageOutput::advance(size_t size) {
+  current_.used += size;
+  written_ += size;
+  if (current_.used == kBufferSize) return submitCurrent() && !failed();
   return true;
 }
 
 bool PackageOutput::write(const void* data, size_t size) {
-  if (fd_ < 0) {
-    plat::setLastError(-1, "the package file is not open");
-    return false;
-  }
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  written_ += size;
-  if (size >= kDirectWrite) return flush() && writeAll(bytes, size);  // no copy for large blocks
   while (size > 0) {
-    size_t room = kBufferSize - used_;
-    size_t part = size < room ? size : room;
-    std::memcpy(buffer_ + used_, bytes, part);
-    used_ += part;
+    size_t part = size < kBufferSize ? size : kBufferSize;
+    size_t room = kBufferSize - current_.used;
+    if (current_.data != nullptr && room > 0 && room < part) part = room;
+    uint8_t* at = reserve(part);
+    if (at == nullptr) return false;
+    std::memcpy(at, bytes, part);
+    if (!advance(part)) return false;
     bytes += part;
     size -= part;
-    if (used_ == kBufferSize && !flush()) return false;
   }
   return true;
 }
 
+void PackageOutput::stopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
 bool PackageOutput::commit() {
   if (fd_ < 0) return false;
-  if (!flush()) return false;
+  if (current_.used > 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    full_.push_back(current_);
+    current_ = {nullptr, 0};
+  }
+  stopWriter();  // the writer drains what is queued before it stops
+  if (failed()) return false;
   if (::close(fd_) != 0) {
     fd_ = -1;
     plat::setLastError(-1, "cannot write the package %s: %s", finalPath_.c_str(),
@@ -103,12 +178,18 @@ bool PackageOutput::commit() {
     return false;
   }
   tempPath_.clear();
-  std::free(buffer_);
-  buffer_ = nullptr;
+  abandon();  // frees the buffers
   return true;
 }
 
 void PackageOutput::abandon() {
+  if (writer_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      error_ = "abandoned";  // whatever is queued is not written
+    }
+    stopWriter();
+  }
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -117,7 +198,9 @@ void PackageOutput::abandon() {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
-  std::free(buffer_);
-  buffer_ = nullptr;
-  used_ = 0;
+  for (uint8_t* data : owned_) pool_free(data);
+  owned_.clear();
+  free_.clear();
+  full_.clear();
+  current_ = {nullptr, 0};
 }

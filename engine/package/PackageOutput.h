@@ -1,22 +1,32 @@
 // PackageOutput: the file a package is written to.
 //
-// The bytes go to a temporary file in the package's folder through one large
-// buffer (system calls stay rare, the bytes on disk are those of a plain
-// sequential write).  Only commit() puts the finished package in place, by
-// renaming it over the package path, so a failed build never leaves a partial
-// package there nor destroys a file already there; abandon() (and the
-// destructor of an uncommitted output) removes the temporary file.
+// The bytes go to a temporary file in the package's folder.  They are
+// gathered in a few buffers of 1 MiB that a writer thread hands to the
+// system while the cooker fills the next one, so reading and encrypting the
+// content overlaps with writing it; the bytes on disk are those of a plain
+// sequential write.  Content can be produced in place: reserve() gives room
+// in the current buffer, advance() takes the bytes written there.
+//
+// Only commit() puts the finished package in place, by renaming it over the
+// package path, so a failed build never leaves a partial package there nor
+// destroys a file already there; abandon() (and the destructor of an
+// uncommitted output) removes the temporary file.  The buffers come from the
+// private pool, which wipes them when the build ends.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 class PackageOutput {
  public:
   static constexpr size_t kBufferSize = 1 << 20;
-  // Blocks at least this large are written without going through the buffer.
-  static constexpr size_t kDirectWrite = 64 << 10;
+  static constexpr int kBufferCount = 2;  // one being filled, one being written
 
   PackageOutput() = default;
   ~PackageOutput();
@@ -28,19 +38,41 @@ class PackageOutput {
   bool open(const char* packagePath);
   // False with the last error set when the bytes could not be written.
   bool write(const void* data, size_t size);
+  // Room for |size| bytes (at most kBufferSize) at the end of the output, or
+  // null with the last error set when writing has failed.
+  uint8_t* reserve(size_t size);
+  // Takes |size| bytes written into the room reserve() gave.
+  bool advance(size_t size);
   uint64_t bytesWritten() const { return written_; }
-  // Flushes, closes and renames the file into place.
+  // Writes what is left, closes and renames the file into place.
   bool commit();
   void abandon();
 
  private:
-  bool flush();
-  bool writeAll(const uint8_t* bytes, size_t size);
+  struct Buffer {
+    uint8_t* data;
+    size_t used;
+  };
+  bool submitCurrent();
+  bool takeFreeBuffer();
+  void writerLoop();
+  bool failed();
+  void stopWriter();
 
   int fd_ = -1;
   std::string tempPath_;
   std::string finalPath_;
-  uint8_t* buffer_ = nullptr;
-  size_t used_ = 0;
   uint64_t written_ = 0;
+  std::vector<uint8_t*> owned_;  // every buffer, for freeing
+  Buffer current_ = {nullptr, 0};
+
+  // Shared with the writer thread.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Buffer> full_;
+  std::vector<uint8_t*> free_;
+  bool stopping_ = false;
+  bool busy_ = false;
+  std::string error_;
+  std::thread writer_;
 };
