@@ -72,7 +72,7 @@ void printJobUsage(FILE* out, const char* command) {
       "      --format-version V    package format version to write\n"
       "      --log-level LEVEL     engine log level (NONE..VERBOSE or 0..7)\n"
       "  -q, --quiet               print nothing but errors\n"
-      "  -v, --verbose             say more about what happens\n"
+      "  -v, --verbose             print the job's settings before building\n"
       "  -h, --help                show this text\n",
       out);
 }

@@ -56,6 +56,7 @@ uint64_t contentBytes(const JobOptions& job) {
 // Builds the package; when no packaging service runs, starts one and tries
 // once more.
 int build(CSealEngine& engine, const JobOptions& job) {
+  if (job.verbose) std::fputs(engine.configurationDump().c_str(), stderr);
   ProgressBar progress(contentBytes(job), !job.quiet);
   CSealEngine::setProgressCallback(&ProgressBar::callback, &progress);
   bool serviceStarted = false;
