@@ -1,5 +1,6 @@
 // sealpack: the command-line packager.  Subcommands set a packaging job on a
 // CSealEngine and check, show or build it.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,6 +54,18 @@ uint64_t contentBytes(const JobOptions& job) {
   return total;
 }
 
+// The name the engine gives the package: a self-running package ends in
+// ".exe", any other in ".qlx".
+std::string writtenName(const JobOptions& job) {
+  std::string name = job.output;
+  if (name.size() < 4) return name;
+  std::string extension = name.substr(name.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (job.exe && extension == ".qlx") name.replace(name.size() - 4, 4, ".exe");
+  if (!job.exe && extension == ".exe") name.replace(name.size() - 4, 4, ".qlx");
+  return name;
+}
+
 // Builds the package; when no packaging service runs, starts one and tries
 // once more.
 int build(CSealEngine& engine, const JobOptions& job) {
@@ -89,7 +102,7 @@ int build(CSealEngine& engine, const JobOptions& job) {
     if (job.output.empty()) {
       std::printf("Package written.\n");
     } else {
-      std::printf("Package written: %s\n", job.output.c_str());
+      std::printf("Package written: %s\n", writtenName(job).c_str());
     }
   }
   return kOk;

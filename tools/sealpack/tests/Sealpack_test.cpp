@@ -190,6 +190,16 @@ TEST_F(SealpackTest, SeveralFilesFromABaseFolderAndAnOptionString) {
   EXPECT_EQ(contentOf(reader, *reader.contentEntries()[1]), two);
 }
 
+TEST_F(SealpackTest, SelfRunningPackagesEndInExe) {
+  startService();
+  makeFile("a.txt", 10);
+  Result r = sealpack({"pack", "--exe", "-o", path("a.qlx"), path("a.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Package written: " + path("a.exe")), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(path("a.qlx")));
+  PackageReader::open(path("a.exe")).verify();
+}
+
 TEST_F(SealpackTest, RefusedSettingsExitWithStatus3AndWriteNothing) {
   makeFile("a.txt", 10);
   makeFile("b.txt", 10);
