@@ -145,7 +145,13 @@ void BuildPackage(PackagerSettings* s) {
   Cooker* cooker = cooker_create();
   if (cooker == nullptr) throw BuildPackageException("BuildPackage: %s", plat::lastErrorText());
   cooker_setRequest(cooker, &request);
-  bool cooked = cooker_cook(cooker);
+  bool cooked = false;
+  try {
+    cooked = cooker_cook(cooker);
+  } catch (...) {
+    cooker_release(cooker);  // stops its output before the pool is wiped
+    throw;
+  }
   cooker_release(cooker);
   if (!cooked) throw BuildPackageException("BuildPackage: %s", plat::lastErrorText());
   log.log("Finished creating package\n");
