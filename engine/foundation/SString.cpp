@@ -407,10 +407,8 @@ void SString::ToDosPath() {
 
 // ---------------------------------------------------------------- numbers
 
-bool SString::IsNumber(bool allowDecimalPoint) const {
-  int length = GetLength();
-  if (length == 0) return false;
-  const char* data = GetData();
+bool SStringIsNumber(const char* data, int length, bool allowDecimalPoint) {
+  if (length <= 0) return false;
   int signs = 0;
   int points = 0;
   for (int i = 0; i < length; ++i) {
@@ -425,6 +423,10 @@ bool SString::IsNumber(bool allowDecimalPoint) const {
     }
   }
   return true;
+}
+
+bool SString::IsNumber(bool allowDecimalPoint) const {
+  return SStringIsNumber(GetData(), GetLength(), allowDecimalPoint);
 }
 
 bool SString::IsHex() const {

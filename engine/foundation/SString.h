@@ -93,6 +93,10 @@ class SString {
   Rep* rep_ = nullptr;
 };
 
+// The number test shared by SString::IsNumber and strIsNumber: non-empty,
+// only digits, at most one sign anywhere and, when allowed, one '.'.
+bool SStringIsNumber(const char* data, int length, bool allowDecimalPoint);
+
 // SHA-1 (FIPS 180-1) of the string's length bytes.
 void SStringSha1(const SString& text, unsigned char digest[20]);
 // The digest as 40 lower-case hexadecimal characters.

@@ -1,6 +1,8 @@
 // StrRecord: the plain string record and its str... functions.
 #include "engine/foundation/StrRecord.h"
 
+#include "engine/foundation/SString.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -431,20 +433,7 @@ bool strIsNumber(const StrRecord* record, bool allowDecimalPoint) {
     plat::setLastError(kStrEmptyString, "empty string");
     return false;
   }
-  int signs = 0;
-  int points = 0;
-  for (int i = 0; i < record->length; ++i) {
-    char c = record->text[i];
-    if (c >= '0' && c <= '9') continue;
-    if (c == '+' || c == '-') {
-      if (++signs > 1) return false;
-    } else if (c == '.' && allowDecimalPoint) {
-      if (++points > 1) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
+  return SStringIsNumber(record->text, record->length, allowDecimalPoint);
 }
 
 bool strIsHex(const StrRecord* record) {
