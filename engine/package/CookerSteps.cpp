@@ -3,6 +3,8 @@
 // marker and finish.  Content steps are in CookerContentSteps.cpp, the
 // access-ID step in AccessIdStep.cpp.
 #include <cstdlib>
+#include <strings.h>
+
 #include <cstring>
 #include <new>
 
@@ -166,7 +168,10 @@ bool stepRecipients(Cooker& c) {
   cookerReport(7, "entering add uids");
   uint32_t blocks = 0;
   uint8_t block[16];
-  if (c.request.recipientIds != nullptr) {
+  // "none" is what validation accepts for "no recipient ID": the package
+  // then carries the all-zero block, as for an empty list.
+  bool none = c.request.recipientIds != nullptr && strcasecmp(c.request.recipientIds, "none") == 0;
+  if (c.request.recipientIds != nullptr && !none) {
     ServVector* ids = nullptr;
     if (serv_vectorInit(&ids, 2, 0, 10, 10) != 0) return cookerFail(1499, "heap error");
     serv_tokenize(ids, c.request.recipientIds, ';');

@@ -167,6 +167,18 @@ TEST_F(WriterRoundTripTest, RecipientBlocksAndThePackageId) {
   EXPECT_NE(PackageReader::open(path("b.qlx")).packageGuid(), again.packageGuid());
 }
 
+TEST_F(WriterRoundTripTest, RecipientNoneMeansNoRecipientId) {
+  makeFile("a.txt", 10);
+  CSealEngine engine;
+  engine.setInputFile(path("a.txt").c_str());
+  engine.setPackageFile(path("a.qlx").c_str());
+  engine.setRecipientId("None");
+  ASSERT_EQ(build(engine), "");
+  PackageReader reader = PackageReader::open(path("a.qlx"));
+  EXPECT_EQ(reader.recipientBlockCount(), 2u);
+  EXPECT_TRUE(reader.recipients().empty());
+}
+
 TEST_F(WriterRoundTripTest, PasswordProtectsThePermissionBlock) {
   makeFile("a.txt", 10);
   for (bool withPassword : {true, false}) {
