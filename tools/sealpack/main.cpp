@@ -26,6 +26,13 @@ int usageError(const std::string& message, const char* command) {
   return kUsage;
 }
 
+// The engine's messages often end in line feeds of their own.
+void printEngineError(const char* message) {
+  std::string text = message;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::fprintf(stderr, "sealpack: %s\n", text.c_str());
+}
+
 const char kNoService[] = "Could not communicate to Corvane Service.";
 
 uint64_t fileSize(const std::string& path) {
@@ -81,13 +88,14 @@ int build(CSealEngine& engine, const JobOptions& job) {
       progress.finish();
       if (serviceStarted || std::strcmp(e.getMessage(), kNoService) != 0) {
         CSealEngine::setProgressCallback(nullptr, nullptr);
-        std::fprintf(stderr, "sealpack: %s\n", e.getMessage());
+        printEngineError(e.getMessage());
         return kBuildFailed;
       }
       std::string program, error;
       if (!startPackagingService(&program, &error)) {
         CSealEngine::setProgressCallback(nullptr, nullptr);
-        std::fprintf(stderr, "sealpack: %s\nsealpack: %s\n", e.getMessage(), error.c_str());
+        printEngineError(e.getMessage());
+        std::fprintf(stderr, "sealpack: %s\n", error.c_str());
         return kBuildFailed;
       }
       if (!job.quiet) {
@@ -125,7 +133,7 @@ int runJob(const char* command, int argc, char** argv) {
         return kUsage;
       }
     } catch (const PackagerException& e) {
-      std::fprintf(stderr, "sealpack: %s\n", e.getMessage());
+      printEngineError(e.getMessage());
       return kRefused;
     }
     if (std::strcmp(command, "show") == 0) {
@@ -135,7 +143,7 @@ int runJob(const char* command, int argc, char** argv) {
     try {
       engine.Validate();
     } catch (const PackagerException& e) {
-      std::fprintf(stderr, "sealpack: %s\n", e.getMessage());
+      printEngineError(e.getMessage());
       return kRefused;
     }
     if (std::strcmp(command, "check") == 0) {
@@ -145,7 +153,7 @@ int runJob(const char* command, int argc, char** argv) {
     }
     return build(engine, job);
   } catch (const PackagerException& e) {
-    std::fprintf(stderr, "sealpack: %s\n", e.getMessage());
+    printEngineError(e.getMessage());
     return kBuildFailed;
   }
 }
