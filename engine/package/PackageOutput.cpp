@@ -75,12 +75,10 @@ void PackageOutput::writerLoop() {
     if (full_.empty()) return;  // stopping, nothing left to write
     Buffer buffer = full_.front();
     full_.pop_front();
-    busy_ = true;
     bool skip = !error_.empty();  // after a failure nothing more is written
     lock.unlock();
     std::string error = skip ? std::string() : writeAll(fd_, buffer.data, buffer.used);
     lock.lock();
-    busy_ = false;
     if (!error.empty() && error_.empty()) error_ = error;
     free_.push_back(buffer.data);
     changed_.notify_all();

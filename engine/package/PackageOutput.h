@@ -72,7 +72,6 @@ class PackageOutput {
   std::deque<Buffer> full_;
   std::vector<uint8_t*> free_;
   bool stopping_ = false;
-  bool busy_ = false;
   std::string error_;
   std::thread writer_;
 };

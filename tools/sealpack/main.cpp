@@ -65,6 +65,13 @@ uint64_t contentBytes(const JobOptions& job) {
 // ".exe", any other in ".qlx".
 std::string writtenName(const JobOptions& job) {
   std::string name = job.output;
+  if (name.empty() && job.options.empty() && !job.inputs.empty()) {
+    // Without -o the engine names the package after the first input file.
+    name = job.inputs[0];
+    size_t mark = name.find_last_of("./\\");
+    if (mark != std::string::npos && name[mark] == '.') name.resize(mark);
+    name += ".qlx";
+  }
   if (name.size() < 4) return name;
   std::string extension = name.substr(name.size() - 4);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -107,10 +114,11 @@ int build(CSealEngine& engine, const JobOptions& job) {
   progress.finish();
   CSealEngine::setProgressCallback(nullptr, nullptr);
   if (!job.quiet) {
-    if (job.output.empty()) {
+    std::string name = writtenName(job);
+    if (name.empty()) {
       std::printf("Package written.\n");
     } else {
-      std::printf("Package written: %s\n", writtenName(job).c_str());
+      std::printf("Package written: %s\n", name.c_str());
     }
   }
   return kOk;
