@@ -200,6 +200,15 @@ TEST_F(SealpackTest, SelfRunningPackagesEndInExe) {
   PackageReader::open(path("a.exe")).verify();
 }
 
+TEST_F(SealpackTest, WithoutAnOutputThePackageIsNamedAfterTheInput) {
+  startService();
+  makeFile("notes.v2.txt", 10);
+  Result r = sealpack({"pack", path("notes.v2.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Package written: " + path("notes.v2.qlx")), std::string::npos) << r.out;
+  PackageReader::open(path("notes.v2.qlx")).verify();
+}
+
 TEST_F(SealpackTest, RefusedSettingsExitWithStatus3AndWriteNothing) {
   makeFile("a.txt", 10);
   makeFile("b.txt", 10);
