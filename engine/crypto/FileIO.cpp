@@ -53,13 +53,16 @@ int64_t fileIO_length(int handle) {
   return st.st_size;
 }
 
-int fileIO_read(int handle, void* buffer, int count, int64_t position) {
+namespace {
+// Seeks first unless |position| is negative, then moves bytes with |step|
+// (read or write) until |count| are done, the file ends or a call fails.
+template <typename Bytes, typename Step>
+int transfer(int handle, Bytes* bytes, int count, int64_t position, Step step) {
   if (count < 1) return 0;
   if (position >= 0 && ::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return -1;
-  auto* out = static_cast<char*>(buffer);
   int done = 0;
   while (done < count) {
-    const ssize_t n = ::read(handle, out + done, static_cast<size_t>(count - done));
+    const ssize_t n = step(handle, bytes + done, static_cast<size_t>(count - done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? done : -1;
@@ -69,22 +72,14 @@ int fileIO_read(int handle, void* buffer, int count, int64_t position) {
   }
   return done;
 }
+}  // namespace
+
+int fileIO_read(int handle, void* buffer, int count, int64_t position) {
+  return transfer(handle, static_cast<char*>(buffer), count, position, ::read);
+}
 
 int fileIO_write(int handle, const void* buffer, int count, int64_t position) {
-  if (count < 1) return 0;
-  if (position >= 0 && ::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return -1;
-  const auto* in = static_cast<const char*>(buffer);
-  int done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(handle, in + done, static_cast<size_t>(count - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? done : -1;
-    }
-    if (n == 0) break;
-    done += static_cast<int>(n);
-  }
-  return done;
+  return transfer(handle, static_cast<const char*>(buffer), count, position, ::write);
 }
 
 int fileIO_readLine(int handle, char* buffer, int capacity, const char* terminator) {
