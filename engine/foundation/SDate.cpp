@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "engine/foundation/CSTime.h"
+#include "engine/foundation/DigitRun.h"
 
 SDateException::SDateException(const char* format, ...) {
   va_list args;
@@ -20,16 +21,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Decimal value of [begin, end); an empty run is 0 and a run too long for
-// an int is held at INT_MAX, which validation refuses.
-int numberOf(const char* begin, const char* end) {
-  int value = 0;
-  for (const char* p = begin; p < end; ++p) {
-    const int digit = *p - '0';
-    value = value > (INT_MAX - digit) / 10 ? INT_MAX : value * 10 + digit;
-  }
-  return value;
-}
 
 // Local date of now + days.  False when that instant has no calendar form.
 bool localDateFromNow(int64_t days, int& month, int& day, int& year) {
@@ -81,9 +72,9 @@ void SDate::SetDate(const SString& text, bool validate) {
     }
   }
   if (slashCount < 2) throw SDateException("SDate::SetDate() - no '/' in date provided");
-  month_ = numberOf(work, slashes[0]);
-  day_ = numberOf(slashes[0] + 1, slashes[1]);
-  year_ = numberOf(slashes[1] + 1, p);
+  month_ = digitRunValue(work, slashes[0]);
+  day_ = digitRunValue(slashes[0] + 1, slashes[1]);
+  year_ = digitRunValue(slashes[1] + 1, p);
   if (year_ >= 0 && year_ <= 99) year_ += 2000;
   if (validate) ValidateDate();
 
@@ -105,9 +96,9 @@ void SDate::SetDate(const SString& text, bool validate) {
     }
   }
   if (colonCount < 2) throw SDateException("SDate::SetDate() - no ':' in timestamp provided");
-  hour_ = numberOf(timePart, colons[0]);
-  minute_ = numberOf(colons[0] + 1, colons[1]);
-  second_ = numberOf(colons[1] + 1, q);
+  hour_ = digitRunValue(timePart, colons[0]);
+  minute_ = digitRunValue(colons[0] + 1, colons[1]);
+  second_ = digitRunValue(colons[1] + 1, q);
   if (validate) ValidateTime();
 }
 
@@ -115,7 +106,7 @@ void SDate::SetRelative(const char* digits) {
   for (const char* p = digits; *p != '\0'; ++p) {
     if (!isDigit(*p)) throw SDateException("SDate::SetDate() -- invalid date value");
   }
-  const int days = numberOf(digits, digits + std::strlen(digits));
+  const int days = digitRunValue(digits, digits + std::strlen(digits));
   // A count of days so large that the date has no calendar form is refused.
   if (!localDateFromNow(days, month_, day_, year_)) throw SDateException("SDate::SetDate() -- invalid date value");
   hour_ = minute_ = second_ = 0;

@@ -6,26 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/foundation/DigitRun.h"
+
 STimeException::STimeException(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::vsnprintf(message_, sizeof message_, format, args);
   va_end(args);
 }
-
-namespace {
-
-// An over-long run of digits is held at INT_MAX, which validation refuses.
-int numberOf(const char* begin, const char* end) {
-  int value = 0;
-  for (const char* p = begin; p < end; ++p) {
-    const int digit = *p - '0';
-    value = value > (INT_MAX - digit) / 10 ? INT_MAX : value * 10 + digit;
-  }
-  return value;
-}
-
-}  // namespace
 
 void STime::SetTime(const SString& text, bool validate) {
   hours_ = minutes_ = seconds_ = 0;
@@ -46,12 +34,12 @@ void STime::SetTime(const SString& text, bool validate) {
   }
   if (colonCount == 0) throw STimeException("STime::SetTime() - no colon in value provided\n");
 
-  hours_ = numberOf(data, colons[0]);
+  hours_ = digitRunValue(data, colons[0]);
   if (colonCount == 1) {
-    minutes_ = numberOf(colons[0] + 1, end);
+    minutes_ = digitRunValue(colons[0] + 1, end);
   } else {
-    minutes_ = numberOf(colons[0] + 1, colons[1]);
-    seconds_ = numberOf(colons[1] + 1, end);
+    minutes_ = digitRunValue(colons[0] + 1, colons[1]);
+    seconds_ = digitRunValue(colons[1] + 1, end);
   }
   if (validate) Validate();
 }
