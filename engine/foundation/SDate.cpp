@@ -107,8 +107,15 @@ void SDate::SetRelative(const char* digits) {
     if (!isDigit(*p)) throw SDateException("SDate::SetDate() -- invalid date value");
   }
   const int days = digitRunValue(digits, digits + std::strlen(digits));
-  // A count of days so large that the date has no calendar form is refused.
-  if (!localDateFromNow(days, month_, day_, year_)) throw SDateException("SDate::SetDate() -- invalid date value");
+  // A count of days that leads past the years a typed date may name is
+  // refused: a package cannot hold such a date.
+  int month, day, year;
+  if (!localDateFromNow(days, month, day, year) || year < kFirstYear || year > kLastYear) {
+    throw SDateException("SDate::SetDate() -- invalid date value");
+  }
+  month_ = month;
+  day_ = day;
+  year_ = year;
   hour_ = minute_ = second_ = 0;
 }
 
@@ -183,7 +190,7 @@ void SDate::ValidateDate() const {
       if (day_ > 31) throw SDateException("SDate::SetDate() - day out of range - %s", text);
       break;
   }
-  if (year_ < 1900 || year_ > 2037) throw SDateException("SDate::SetDate() - year out of range - %s", text);
+  if (year_ < kFirstYear || year_ > kLastYear) throw SDateException("SDate::SetDate() - year out of range - %s", text);
 }
 
 void SDate::ValidateTime() const {

@@ -23,6 +23,9 @@ class SDate {
  public:
   // The working area of the original parser; longer texts are refused.
   static constexpr int kMaxTextLength = 79;
+  // The years a checked date may name; a "+days" date must fall in them too.
+  static constexpr int kFirstYear = 1900;
+  static constexpr int kLastYear = 2037;
 
   SDate() = default;
 

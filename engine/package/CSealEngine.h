@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "PackagerException.h"
 
@@ -89,6 +90,15 @@ class CSealEngine {
   // (keys without regard to case, values %-escaped).  Throws
   // URLStringException for a bad escape, PackagerException from a setter.
   void setOptions(const char* options);
+
+  // Notes on what setOptions would pass over in |options| or read otherwise
+  // than a person wrote it, one text per item, each naming its keyword:
+  // unknown keywords, keywords without a value or given more than once, text
+  // before a "?", flag words read as 0, counts that are not numbers, not
+  // plain numbers or out of range.  setOptions itself is not changed by
+  // them; hosts that take option strings from people show them as warnings.
+  // Throws URLStringException for a bad escape, as setOptions does.
+  static std::vector<std::string> optionStringNotes(const char* options);
 
   void Validate();
   void createHexaloomFile(bool dumpConfiguration);

@@ -11,6 +11,7 @@
 #include "engine/package/EngineState.h"
 #include "engine/package/MessageValues.h"
 #include "engine/package/OutputProbe.h"
+#include "engine/package/PackageFormat.h"
 #include "engine/package/PackagerException.h"
 #include "engine/package/PackagerSettings.h"
 #include "engine/package/RefusedExtensions.h"
@@ -23,6 +24,7 @@ constexpr int64_t kMaxInputFileSize = 262144000;  // 250 MByte, per file
 constexpr int kMaxPathLength = 255;
 constexpr int kMaxLineLength = 4096;
 constexpr int kMaxReadTime = 999;
+constexpr int kMaxSiteURLLength = pkg::perm::kNameSize - 1;
 
 const char kPasswordMessage[] =
     "The password you have selected is invalid.\nValid passwords must:\n"
@@ -222,6 +224,10 @@ void ValidatePackagerInput::checkInputList(PackagerSettings* s) {
   }
   const SString prefix = withSeparator(s->inputFileBaseDir);
   const std::vector<SString> names = readNames(s->inputFileList, false);
+  // A list that names nothing would give a package without a single file.
+  if (names.empty()) {
+    throw Failure("The input file list %s names no file to package.", s->inputFileList.GetData());
+  }
   for (const SString& name : names) {
     if (hasRefusedExtension(name)) {
       throw Failure("Unsupported input file has been selected: %s", name.GetData());
@@ -334,6 +340,13 @@ void ValidatePackagerInput::deriveSiteLink(PackagerSettings* s) {
   }
   if (s->siteURL.GetLength() >= 7 && s->siteURL.Find("http://", 0, false) == s->siteURL.GetData()) {
     s->siteURL = s->siteURL.subString(7);
+  }
+  // The package's field holds so many characters and its terminating zero;
+  // a longer link would reach the receiver cut.
+  if (s->siteURL.GetLength() > kMaxSiteURLLength) {
+    throw Failure("The site URL cannot exceed %d characters (it has %d).  Please shorten it and try "
+                  "again.",
+                  kMaxSiteURLLength, s->siteURL.GetLength());
   }
 }
 

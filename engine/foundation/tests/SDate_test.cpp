@@ -174,6 +174,26 @@ TEST(SDateTest, RelativeDaysFromToday) {
   EXPECT_EQ(fieldsOf(plain).hour, 0);
 }
 
+TEST(SDateTest, RelativeDaysStayInTheYearsATypedDateMayName) {
+  // The last count that still lands in 2037, the last year a date may name.
+  int last = 0;
+  while (localDateIn(last + 1).year <= 2037) ++last;
+  SDate date;
+  ASSERT_NO_THROW(date.SetDate(SString(("+" + std::to_string(last)).c_str()), true));
+  EXPECT_EQ(fieldsOf(date).year, 2037);
+
+  // Beyond it the date would be stored as garbage (a year past 9999, or a
+  // negative year that opens at once); every such count is refused.
+  for (const std::string& days : {std::to_string(last + 1), std::string("5000"),
+                                  std::string("9999999"), std::string("2147483647"),
+                                  std::string("99999999999999999999")}) {
+    for (bool validate : {true, false}) {
+      EXPECT_EQ(failureOf(("+" + days).c_str(), validate), "SDate::SetDate() -- invalid date value")
+          << days;
+    }
+  }
+}
+
 TEST(SDateTest, NumericSettersStoreAsGiven) {
   SDate date;
   date.SetDate(1, 2, 5, false);  // no two-digit year rule here

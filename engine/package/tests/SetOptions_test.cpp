@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/package/CSealEngine.h"
 #include "engine/package/PackagerSettings.h"
@@ -79,17 +80,21 @@ TEST(SetOptionsTest, CheckedCountSkipsTheSetterForNonNumbers) {
   EXPECT_EQ(engine.settings().accessIdData->readFor, 30);
 }
 
+namespace {
+const char kEveryKeyword[] =
+    "siteurl=su&sitebitmap=b1&sitebitmap2=b2&inputfilebasedir=bd&inputfile=in"
+    "&inputfilelist=il&packagefile=pf&cpdconfigfile=cc&version=2.8.7.3&readtime=1:2:3"
+    "&vestdate=3/4/2020&shredafterdate=5/6/2030&password=pw&recipientid=rid"
+    "&contentroot=cr&permroot=pr&opencount=4&bundlehexaloom=y&allowcutpaste=y"
+    "&enableprint=y&allowburncd=y&encryptonly=y&P2PcreateExe=y&nonsecuredfileconf=ns"
+    "&ravelinShowOpenDialog=y&ravelinAddToSPMDialog=y&accessIdPassPhrase=pp"
+    "&accessIdActivateDate=ad&accessIdShredDate=sd&accessIdReadFor=9&accessIdPrintable=y"
+    "&accessIdAuthor=au&accessIdContactInfo=ci&skiprecipientid=1";
+}  // namespace
+
 TEST(SetOptionsTest, EveryKeywordReachesItsSetter) {
   CSealEngine engine;
-  engine.setOptions(
-      "siteurl=su&sitebitmap=b1&sitebitmap2=b2&inputfilebasedir=bd&inputfile=in"
-      "&inputfilelist=il&packagefile=pf&cpdconfigfile=cc&version=2.8.7.3&readtime=1:2:3"
-      "&vestdate=3/4/2020&shredafterdate=5/6/2030&password=pw&recipientid=rid"
-      "&contentroot=cr&permroot=pr&opencount=4&bundlehexaloom=y&allowcutpaste=y"
-      "&enableprint=y&allowburncd=y&encryptonly=y&P2PcreateExe=y&nonsecuredfileconf=ns"
-      "&ravelinShowOpenDialog=y&ravelinAddToSPMDialog=y&accessIdPassPhrase=pp"
-      "&accessIdActivateDate=ad&accessIdShredDate=sd&accessIdReadFor=9&accessIdPrintable=y"
-      "&accessIdAuthor=au&accessIdContactInfo=ci&skiprecipientid=1");
+  engine.setOptions(kEveryKeyword);
   const PackagerSettings& s = engine.settings();
   EXPECT_EQ(text(s.siteURL), "su");
   EXPECT_EQ(text(s.bitmap), "b1");
@@ -164,4 +169,47 @@ TEST(SetOptionsTest, ASetterFailureKeepsTheKeywordsAppliedBeforeIt) {
   EXPECT_THROW(engine.setOptions("password=pw&vestdate=bad&sitebitmap=b.bmp"), PackagerException);
   EXPECT_EQ(text(engine.settings().bitmap), "b.bmp");
   EXPECT_TRUE(engine.settings().password.IsEmpty());
+}
+
+TEST(SetOptionsTest, NotesNameWhatIsPassedOverOrReadOtherwise) {
+  using Notes = std::vector<std::string>;
+  struct Case {
+    std::string options;
+    Notes notes;
+  } cases[] = {
+      {kEveryKeyword, {}},
+      {"", {}},
+      {"a=1&&siteurl=b", {"unknown keyword 'a' is ignored"}},
+      {"inputfile=a.pdf&pasword=Xx1!xxxx",
+       {"unknown keyword 'pasword' is ignored (did you mean 'password'?)"}},
+      {"INPUTFILES=a.pdf", {"unknown keyword 'INPUTFILES' is ignored (did you mean 'inputfile'?)"}},
+      {"=x", {"unknown keyword '=x' is ignored"}},
+      {"password=", {"'password' has no value and is ignored"}},
+      {"siteurl=a&SiteUrl=b", {"'SiteUrl' is given more than once; only its first value is used"}},
+      {"x?siteurl=a", {"the text before the first '?' ('x') is ignored; write a '?' inside a "
+                       "value as %3F"}},
+      // Counts: what the engine reads where it differs from what was written.
+      {"opencount=3&accessIdReadFor=30&opencount=0", {"'opencount' is given more than once; only "
+                                                      "its first value is used"}},
+      {"opencount=abc", {"'opencount=abc' is not a number and is read as 0 (no limit on opens)"}},
+      {"opencount=1-2", {"'opencount=1-2' is not a plain number and is read as 1"}},
+      {"opencount=-", {"'opencount=-' is not a plain number and is read as 0 (no limit on opens)"}},
+      {"opencount=-3", {"'opencount=-3' is below 0 and means no limit on opens"}},
+      {"opencount=99999999999",
+       {"'opencount=99999999999' is out of range and is read as 2147483647"}},
+      {"accessIdReadFor=abc", {"'accessIdReadFor=abc' is not a number and is ignored"}},
+      {"accessIdReadFor=-99999999999",
+       {"'accessIdReadFor=-99999999999' is out of range and is read as -2147483648"}},
+      // Flags: plain yes and no words pass, anything else is read as off.
+      {"enableprint=yes&encryptonly=no&allowburncd=False&P2PcreateExe=1&bundlehexaloom=0", {}},
+      {"enableprint=on", {"'enableprint=on' is read as 0 (off): only a value starting with t, T, "
+                          "y, Y or 1 switches it on"}},
+      // Long texts are cut in the notes.
+      {"x" + std::string(100000, 'y'),
+       {"unknown keyword 'x" + std::string(39, 'y') + "...' is ignored"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CSealEngine::optionStringNotes(c.options.c_str()), c.notes) << c.options.substr(0, 80);
+  }
+  EXPECT_THROW(CSealEngine::optionStringNotes("siteurl=50%"), URLStringException);
 }

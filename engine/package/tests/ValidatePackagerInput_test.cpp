@@ -336,6 +336,24 @@ TEST_F(ValidateTest, SiteLink) {
     EXPECT_EQ(failure(s), "");
     EXPECT_EQ(text(s.siteURL), c.result) << c.siteURL << " / " << c.bitmap;
   }
+
+  // The package holds 259 characters of the link; a longer one is refused
+  // rather than cut.
+  const std::string longest(259, 'u');
+  for (const std::string& url : {longest, "http://" + longest}) {
+    PackagerSettings s = job();
+    s.siteURL = url.c_str();
+    EXPECT_EQ(failure(s), "") << url.size();
+  }
+  for (const std::string& url : {longest + "u", std::string(100000, 'u')}) {
+    PackagerSettings s = job();
+    s.siteURL = url.c_str();
+    EXPECT_EQ(failure(s), "The site URL cannot exceed 259 characters (it has " +
+                              std::to_string(url.size()) + ").  Please shorten it and try again.");
+  }
+  PackagerSettings s = job();
+  s.bitmap = ("c:\\art\\" + longest + ".bmp").c_str();
+  EXPECT_NE(failure(s), "");
 }
 
 TEST_F(ValidateTest, RootsProgramDirAndFlagDefaults) {
@@ -399,6 +417,9 @@ TEST_F(ValidateTest, InputList) {
       {"  a.txt  \n", ""},
       {"a.txt\nmissing.txt\n",
        "SFile::Open - open failed on " + path("base/missing.txt")},
+      // A list without a name would give a package without a file.
+      {"", "The input file list " + path("list.txt") + " names no file to package."},
+      {"\n  \r\n\t\n", "The input file list " + path("list.txt") + " names no file to package."},
   };
   for (const Case& c : cases) {
     write("list.txt", c.list);
