@@ -12,8 +12,16 @@ namespace textesc {
 // byte as \xHH.  Backslashes stay single: stored names use them as path
 // separators.
 std::string forDisplay(const std::string& text);
-// A JSON string literal with its quotes.  Bytes that are not valid UTF-8
-// are written as \u00HH (read as Latin-1).
+// forDisplay of at most the first |limit| bytes, followed by "..." when it
+// was cut: user input echoed in a message never floods the terminal.
+std::string excerpt(const std::string& text, size_t limit = 60);
+// The excerpt in single quotes, as messages quote what a user gave.
+std::string quoted(const std::string& text, size_t limit = 60);
+// A JSON string literal with its quotes.  Valid UTF-8 passes (control
+// characters, C1 included, as \u00HH escapes); every byte that is not part
+// of valid UTF-8 is written as the lone surrogate escape \udcHH (HH from 80
+// to ff), as Python's "surrogateescape" error handler reads and writes them,
+// so a name that is not UTF-8 is carried without loss.
 std::string jsonString(const std::string& text);
 
 }  // namespace textesc

@@ -59,6 +59,11 @@ void printUsage(std::ostream& out) {
          "  -h, --help                show this help\n"
          "\n"
          "The password is needed only for packages whose permissions are protected by one.\n"
+         "\n"
+         "JSON texts are UTF-8.  Stored names are 8-bit and need not be UTF-8: a byte\n"
+         "that is not part of valid UTF-8 is written as the escape \\udcHH (HH its value,\n"
+         "80 to ff), as Python's 'surrogateescape' does, so no name is lost; in Python,\n"
+         "name.encode('utf-8', 'surrogateescape') gives back the stored bytes.\n"
          "Exit status: 0 the package is sound, 1 it is damaged, foreign or unreadable,\n"
          "2 the command line is wrong.\n";
 }
@@ -81,7 +86,7 @@ bool parseOptions(int argc, char** argv, int first, InspectOptions* o, std::stri
         return true;
       }
       if (i + 1 >= argc) {
-        *error = "option '" + arg + "' needs a value";
+        *error = "option '" + textesc::excerpt(arg) + "' needs a value";
         return false;
       }
       *out = argv[++i];
@@ -89,7 +94,7 @@ bool parseOptions(int argc, char** argv, int first, InspectOptions* o, std::stri
     };
     const auto noValue = [&]() {
       if (!inlineValue) return true;
-      *error = "option '" + arg + "' takes no value";
+      *error = "option '" + textesc::excerpt(arg) + "' takes no value";
       return false;
     };
     if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -126,7 +131,8 @@ bool parseOptions(int argc, char** argv, int first, InspectOptions* o, std::stri
       char* end = nullptr;
       const long fd = std::strtol(text.c_str(), &end, 10);
       if (text.empty() || *end != '\0' || fd < 0 || fd > 0x7fffffff) {
-        *error = "--password-fd needs a descriptor number, not '" + text + "'";
+        *error = "--password-fd needs a descriptor number from 0 to 2147483647, not '" +
+                 textesc::excerpt(text) + "'";
         return false;
       }
       o->passwordFd = static_cast<int>(fd);
@@ -136,7 +142,7 @@ bool parseOptions(int argc, char** argv, int first, InspectOptions* o, std::stri
       o->askPassword = true;
       ++o->passwordSources;
     } else {
-      *error = "unknown option '" + arg + "'";
+      *error = "unknown option '" + textesc::excerpt(arg) + "'";
       return false;
     }
   }
@@ -303,12 +309,12 @@ bool extractAll(const PackageReader& reader, const std::string& dir, bool report
     }
   }
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = "cannot create " + dir + ": " + std::strerror(errno);
+    *error = "cannot create " + textesc::excerpt(dir) + ": " + std::strerror(errno);
     return false;
   }
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.get() < 0) {
-    *error = "cannot open " + dir + ": " + std::strerror(errno);
+    *error = "cannot open " + textesc::excerpt(dir) + ": " + std::strerror(errno);
     return false;
   }
   for (size_t i = 0; i < files.size(); ++i) {
@@ -353,7 +359,7 @@ int runInspect(int argc, char** argv, int first, std::ostream& out, std::ostream
     out.flush();
     return kOk;
   } catch (const PackageReaderException& e) {
-    err << "sealpack: " << textesc::forDisplay(options.package) << ": " << e.getMessage() << '\n';
+    err << "sealpack: " << textesc::excerpt(options.package) << ": " << e.getMessage() << '\n';
     return kUnreadable;
   }
 }

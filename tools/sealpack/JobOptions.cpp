@@ -3,13 +3,15 @@
 
 #include <getopt.h>
 
-#include <algorithm>
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "CSealEngine.h"
 #include "URLStringException.h"
 #include "PasswordSource.h"
+#include "tools/packreader/TextEscape.h"
 
 namespace {
 enum OptionId {
@@ -62,6 +64,32 @@ bool parseCount(const char* text, int* value) {
   return true;
 }
 
+// The engine log's levels by name (either case) or number.
+bool isLogLevel(const std::string& text) {
+  static const char* const kLevels[] = {"NONE",    "FATAL", "CRITICAL", "SERIOUS", "CAUTION",
+                                        "WARNING", "INFO",  "VERBOSE",  "ALL"};
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  const std::string level = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  for (size_t i = 0; i < sizeof kLevels / sizeof kLevels[0]; ++i) {
+    if (strcasecmp(level.c_str(), kLevels[i]) == 0 || level == std::to_string(i)) return true;
+  }
+  return false;
+}
+
+const char kDateHint[] = " (a date is mm/dd/yyyy from 1900 to 2037, or +DAYS within those years)";
+
+// Runs |set|; a refusal of the engine leaves naming the option and value.
+template <typename Setter>
+void withOption(const char* option, const std::string& value, const char* hint, Setter set) {
+  try {
+    set();
+  } catch (const PackagerException& e) {
+    throw PackagerException("%s %s: %s%s", option, textesc::quoted(value).c_str(), e.getMessage(),
+                            hint);
+  }
+}
+
 std::string joined(const std::vector<std::string>& items) {
   std::string text;
   for (const std::string& item : items) {
@@ -91,7 +119,8 @@ bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* he
       case kPasswordFile: job->passwordFile = optarg; break;
       case kPasswordFd:
         if (!parseCount(optarg, &job->passwordFd)) {
-          *error = std::string("--password-fd needs a descriptor number, not '") + optarg + "'";
+          *error = "--password-fd needs a descriptor number from 0 to 2147483647, not " +
+                   textesc::quoted(optarg);
           return false;
         }
         break;
@@ -105,7 +134,7 @@ bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* he
       case kRecipient: job->recipients.push_back(optarg); break;
       case kOpenCount:
         if (!parseCount(optarg, &job->openCount)) {
-          *error = std::string("--open-count needs a number, not '") + optarg + "'";
+          *error = "--open-count needs a number from 0 to 2147483647, not " + textesc::quoted(optarg);
           return false;
         }
         break;
@@ -115,7 +144,15 @@ bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* he
       case kUnsecured: job->unsecuredList = optarg; break;
       case kSupplemental: job->supplementalConfig = optarg; break;
       case kFormatVersion: job->formatVersion = optarg; break;
-      case kLogLevel: job->logLevel = optarg; break;
+      case kLogLevel:
+        if (!isLogLevel(optarg)) {
+          *error = "unknown --log-level " + textesc::quoted(optarg) +
+                   ": give NONE, FATAL, CRITICAL, SERIOUS, CAUTION, WARNING, INFO, VERBOSE, ALL "
+                   "or a number from 0 to 8";
+          return false;
+        }
+        job->logLevel = optarg;
+        break;
       case kOptionString: job->options = optarg; break;
       case kFromUser: job->fromUser = optarg; break;
       case kToUsers: job->toUsers = optarg; break;
@@ -125,10 +162,10 @@ bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* he
       case 'v': job->verbose = true; break;
       case 'h': *helpAsked = true; return true;
       case ':':
-        *error = std::string("option ") + argv[optind - 1] + " needs a value";
+        *error = "option " + textesc::quoted(argv[optind - 1]) + " needs a value";
         return false;
       default:
-        *error = std::string("unknown option ") + argv[optind - 1];
+        *error = "unknown option " + textesc::quoted(argv[optind - 1]);
         return false;
     }
   }
@@ -136,7 +173,30 @@ bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* he
   return true;
 }
 
-bool applyJob(const JobOptions& job, CSealEngine& engine, std::string* error) {
+bool readJobPassword(const JobOptions& job, std::string* password, std::string* source,
+                     std::string* error) {
+  source->clear();
+  if (job.passwordGiven) {
+    *password = job.password;
+    *source = "--password";
+    return true;
+  }
+  if (job.passwordFd >= 0) {
+    *source = "--password-fd " + std::to_string(job.passwordFd);
+    return readPasswordFromFd(job.passwordFd, password, error);
+  }
+  if (!job.passwordFile.empty()) {
+    *source = "--password-file " + textesc::excerpt(job.passwordFile);
+    return readPasswordFromFile(job.passwordFile, password, error);
+  }
+  if (job.askPassword) {
+    *source = "--ask-password";
+    return promptPassword("Password for the package: ", password, error);
+  }
+  return true;
+}
+
+void applyJob(const JobOptions& job, const char* password, CSealEngine& engine) {
   if (!job.logLevel.empty()) engine.setLogLevel(job.logLevel.c_str());
   // The option string first: the ordinary options given beside it win.
   if (!job.options.empty()) {
@@ -161,30 +221,20 @@ bool applyJob(const JobOptions& job, CSealEngine& engine, std::string* error) {
   if (!job.bitmap.empty()) engine.setBitmap(job.bitmap.c_str());
   if (!job.bitmap2.empty()) engine.setBitmap2(job.bitmap2.c_str());
   if (!job.recipients.empty()) engine.setRecipientId(joined(job.recipients).c_str());
-  if (!job.readFor.empty()) engine.setReadTime(job.readFor.c_str());
-  if (!job.opensOn.empty()) engine.setVestDate(job.opensOn.c_str());
-  if (!job.shredAfter.empty()) engine.setShredAfterDate(job.shredAfter.c_str());
+  if (!job.readFor.empty()) {
+    withOption("--read-for", job.readFor, "", [&] { engine.setReadTime(job.readFor.c_str()); });
+  }
+  if (!job.opensOn.empty()) {
+    withOption("--opens-on", job.opensOn, kDateHint, [&] { engine.setVestDate(job.opensOn.c_str()); });
+  }
+  if (!job.shredAfter.empty()) {
+    withOption("--shred-after", job.shredAfter, kDateHint,
+               [&] { engine.setShredAfterDate(job.shredAfter.c_str()); });
+  }
   if (job.openCount > 0) engine.setOpenCount(job.openCount);
   if (job.print) engine.setEnablePrint(1);
   if (job.encryptOnly) engine.SetEncryptOnly(1);
   if (job.exe) engine.setCreateExe(1);
 
-  std::string password;
-  bool havePassword = false;
-  if (job.passwordGiven) {
-    password = job.password;
-    havePassword = true;
-  } else if (job.passwordFd >= 0) {
-    havePassword = readPasswordFromFd(job.passwordFd, &password, error);
-    if (!havePassword) return false;
-  } else if (!job.passwordFile.empty()) {
-    havePassword = readPasswordFromFile(job.passwordFile, &password, error);
-    if (!havePassword) return false;
-  } else if (job.askPassword) {
-    havePassword = promptPassword("Password for the package: ", &password, error);
-    if (!havePassword) return false;
-  }
-  if (havePassword) engine.setPassword(password.c_str());
-  std::fill(password.begin(), password.end(), '\0');
-  return true;
+  if (password != nullptr) engine.setPassword(password);
 }

@@ -46,7 +46,14 @@ struct JobOptions {
 bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* helpAsked,
                      std::string* error);
 
-// Applies |job| to |engine| through its setters (PackagerException leaves
-// for bad dates and times).  The password, when one is to be read, is read
-// here; a read failure returns false with the message in |error|.
-bool applyJob(const JobOptions& job, CSealEngine& engine, std::string* error);
+// The opening password |job| names, read from where it says (the command
+// line, a descriptor, a file or the terminal); |source| names that option,
+// and is left empty when the job names no password.  False with the message
+// in |error| when it cannot be read.
+bool readJobPassword(const JobOptions& job, std::string* password, std::string* source,
+                     std::string* error);
+
+// Applies |job| and |password| (null: none) to |engine| through its
+// setters (PackagerException leaves for bad dates and times and for a bad
+// escape in the option string).
+void applyJob(const JobOptions& job, const char* password, CSealEngine& engine);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/packreader/TextEscape.h"
+
 namespace {
 constexpr size_t kMaxPassword = 4096;
 
@@ -42,10 +44,10 @@ bool readPasswordFromFd(int fd, std::string* password, std::string* error) {
 bool readPasswordFromFile(const std::string& path, std::string* password, std::string* error) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    *error = "cannot open password file " + path + ": " + std::strerror(errno);
+    *error = "cannot open password file " + textesc::excerpt(path) + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = readLine(fd, password, error, path);
+  bool ok = readLine(fd, password, error, textesc::excerpt(path));
   close(fd);
   return ok;
 }

@@ -1,5 +1,6 @@
 // sealpack: the command-line packager.  Subcommands set a packaging job on a
 // CSealEngine and check, show or build it.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +12,13 @@
 
 #include "CSealEngine.h"
 #include "InspectCommand.h"
+#include "JobChecks.h"
 #include "JobOptions.h"
 #include "ProgressBar.h"
 #include "ServiceStarter.h"
+#include "URLStringException.h"
 #include "Usage.h"
+#include "tools/packreader/TextEscape.h"
 
 namespace {
 enum ExitCode { kOk = 0, kBuildFailed = 1, kUsage = 2, kRefused = 3 };
@@ -124,6 +128,18 @@ int build(CSealEngine& engine, const JobOptions& job) {
   return kOk;
 }
 
+// Warns of what the option string would silently pass over or read
+// otherwise than written (a bad escape is refused later, with the engine's
+// message).
+void warnAboutOptionString(const std::string& options) {
+  try {
+    for (const std::string& note : CSealEngine::optionStringNotes(options.c_str())) {
+      std::fprintf(stderr, "sealpack: warning: --options: %s\n", note.c_str());
+    }
+  } catch (const URLStringException&) {
+  }
+}
+
 int runJob(const char* command, int argc, char** argv) {
   JobOptions job;
   bool help = false;
@@ -133,18 +149,41 @@ int runJob(const char* command, int argc, char** argv) {
     printJobUsage(stdout, command);
     return kOk;
   }
+  const bool show = std::strcmp(command, "show") == 0;
+  if (!show && !namesSomethingToPack(job)) {
+    return usageError(std::string("nothing to ") + command +
+                          ": give the files to secure (FILE..., --input FILE or --input-list FILE)",
+                      command);
+  }
+  if (!job.options.empty()) warnAboutOptionString(job.options);
+  if (!show && !checkJob(job, &error)) {
+    std::fprintf(stderr, "sealpack: %s\n", error.c_str());
+    return kRefused;
+  }
+  std::string password, passwordSource;
+  if (!readJobPassword(job, &password, &passwordSource, &error)) {
+    std::fprintf(stderr, "sealpack: %s\n", error.c_str());
+    return kUsage;
+  }
+  if (!passwordSource.empty() && password.empty()) {
+    // The engine reads an empty password as none at all.
+    std::fprintf(stderr,
+                 "sealpack: the password given with %s is empty: give the password, or leave out "
+                 "every password option for a package without one\n",
+                 passwordSource.c_str());
+    return kRefused;
+  }
   try {
     CSealEngine engine;
     try {
-      if (!applyJob(job, engine, &error)) {
-        std::fprintf(stderr, "sealpack: %s\n", error.c_str());
-        return kUsage;
-      }
+      applyJob(job, passwordSource.empty() ? nullptr : password.c_str(), engine);
+      std::fill(password.begin(), password.end(), '\0');
     } catch (const PackagerException& e) {
+      std::fill(password.begin(), password.end(), '\0');
       printEngineError(e.getMessage());
       return kRefused;
     }
-    if (std::strcmp(command, "show") == 0) {
+    if (show) {
       std::fputs(engine.configurationDump().c_str(), stdout);
       return kOk;
     }
@@ -200,5 +239,5 @@ int main(int argc, char** argv) {
     return runJob(command, argc, argv);
   }
   if (std::strcmp(command, "inspect") == 0) return runInspect(argc, argv, 2);
-  return usageError(std::string("unknown command '") + command + "'", nullptr);
+  return usageError("unknown command '" + textesc::excerpt(command) + "'", nullptr);
 }

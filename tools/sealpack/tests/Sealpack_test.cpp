@@ -210,29 +210,166 @@ TEST_F(SealpackTest, WithoutAnOutputThePackageIsNamedAfterTheInput) {
 }
 
 TEST_F(SealpackTest, RefusedSettingsExitWithStatus3AndWriteNothing) {
+  // The service runs: a refused job must not get as far as a build.
+  startService();
   makeFile("a.txt", 10);
   makeFile("b.txt", 10);
+  makeFile("docs/y.txt", 10);
+  makeFile("docs/x;y.txt", 10);
   std::ofstream(path("keep.qlx")) << "keep me";
+  std::ofstream(path("empty.pw")).flush();
+  std::ofstream(path("empty.list")) << "\n  \n";
+  std::ofstream(path("twice.list")) << "y.txt\n  x;y.txt\n./y.txt\n";
+  const std::string keep = path("keep.qlx");
+  const std::string docs = path("docs");
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string input;  // standard input
+    std::string message;
   } cases[] = {
-      {{"pack", "-o", path("keep.qlx"), "--password", "short", path("a.txt")},
+      {{"pack", "-o", keep, "--password", "short", path("a.txt")}, "",
        "The password you have selected is invalid."},
-      {{"pack", "-o", path("keep.qlx"), path("a.txt"), path("b.txt")}, "base directory"},
-      {{"pack", "-o", path("keep.qlx"), "--opens-on", "13/45/2026", path("a.txt")},
-       "SDate::SetDate() - month out of range"},
-      {{"pack", "-o", path("keep.qlx"), "--read-for", "0:0", path("a.txt")},
+      {{"pack", "-o", keep, path("a.txt"), path("b.txt")}, "", "base directory"},
+      {{"pack", "-o", keep, "--opens-on", "13/45/2026", path("a.txt")}, "",
+       "--opens-on '13/45/2026': SDate::SetDate() - month out of range"},
+      {{"pack", "-o", keep, "--read-for", "0:0", path("a.txt")}, "",
        "The 'File may be read for' field is incorrect."},
-      {{"pack", "-o", path("keep.qlx"), "--options", "inputfile=%zz"},
+      {{"pack", "-o", keep, "--options", "inputfile=%zz"}, "",
        "URLString::decode() Hex out of range"},
+      // An empty password would give a package without one.
+      {{"pack", "-o", keep, "--password", "", path("a.txt")}, "",
+       "the password given with --password is empty"},
+      {{"pack", "-o", keep, "--password-file", path("empty.pw"), path("a.txt")}, "",
+       "the password given with --password-file " + path("empty.pw") + " is empty"},
+      {{"pack", "-o", keep, "--password-fd", "0", path("a.txt")}, "\n",
+       "the password given with --password-fd 0 is empty"},
+      // Names the engine would split, or that no reader could extract.
+      {{"pack", "-o", keep, "--base-dir", docs, "x;y.txt", "y.txt"}, "",
+       "input name 'x;y.txt' holds a ';', which separates the files of a job"},
+      {{"pack", "-o", keep, "--base-dir", docs, "y.txt", "../a.txt"}, "",
+       "input name '../a.txt' leads out of --base-dir '" + docs + "' with '..'"},
+      {{"pack", "-o", keep, "--base-dir", docs, "y.txt", path("a.txt")}, "",
+       "input name '" + path("a.txt") + "' is absolute, but with --base-dir input names are taken "
+       "inside '" + docs + "'"},
+      {{"pack", "-o", keep, "--base-dir", docs, "y.txt", "./y.txt"}, "",
+       "input name './y.txt' is given twice (also as 'y.txt'): a package holds each name once"},
+      {{"pack", "-o", keep, "--base-dir", docs, "--input-list", path("twice.list")}, "",
+       "input name './y.txt' is given twice (also as 'y.txt')"},
+      // A list that names nothing would give a package without a file.
+      {{"pack", "-o", keep, "--base-dir", docs, "--input-list", path("empty.list")}, "",
+       "The input file list " + path("empty.list") + " names no file to package."},
+      // Dates a package cannot hold; an overlong site link.
+      {{"pack", "-o", keep, "--opens-on", "+5000", path("a.txt")}, "",
+       "--opens-on '+5000': SDate::SetDate() -- invalid date value (a date is mm/dd/yyyy from "
+       "1900 to 2037"},
+      {{"pack", "-o", keep, "--shred-after", "+99999999999", path("a.txt")}, "",
+       "SDate::SetDate() -- invalid date value"},
+      {{"pack", "-o", keep, "--options", "inputfile=" + path("a.txt") + "&vestdate=%2B2147483647"},
+       "", "SDate::SetDate() -- invalid date value"},
+      {{"pack", "-o", keep, "--site-url", std::string(260, 'u'), path("a.txt")}, "",
+       "The site URL cannot exceed 259 characters (it has 260)."},
+  };
+  for (const Case& c : cases) {
+    Result r = sealpack(c.args, c.input);
+    EXPECT_EQ(r.status, 3) << c.message << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(keep), "keep me");
+  }
+}
+
+TEST_F(SealpackTest, RefusalsNameTheReasonAndTheWayOut) {
+  makeFile("a.txt", 10);
+  makeFile("back\\slash.txt", 10);
+  makeFile("new\nline.txt", 10);
+  makeFile("archive.ZIP", 10);
+  const std::string huge(100000, '1');
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"pack", "-o", path("o.qlx"), path("back\\slash.txt")}, 3,
+       "holds a backslash, which the packager reads as a folder separator: rename the file"},
+      {{"pack", "-o", path("o.qlx"), path("new\nline.txt")}, 3,
+       "input name '" + path("new") + "\\x0aline.txt' holds a line break, which a package cannot "
+       "store: rename the file"},
+      {{"pack", "-o", path("o.qlx"), path("archive.ZIP")}, 3,
+       "files of type .ZIP are refused (refused types: exe, bat, com,"},
+      {{"pack", "-o", path("o.qlx"), path("archive.ZIP")}, 3,
+       "--encrypt-only secures it without usage controls"},
+      {{"pack", "-o", path("o.qlx"), "--recipient", "{6f9619ff-8b86-d011-b42d-00cf4fc964ff}",
+        path("a.txt")}, 3,
+       "recipient ID '{6f9619ff-8b86-d011-b42d-00cf4fc964ff}' is written in braces: give it "
+       "without them, as 6f9619ff-8b86-d011-b42d-00cf4fc964ff"},
+      {{"pack", "-o", path("o.qlx"), "--recipient", huge, path("a.txt")}, 3,
+       "recipient ID '" + std::string(60, '1') + "...' is not a recipient ID: one is 36 "
+       "characters"},
+      {{"pack", "--open-count", huge, path("a.txt")}, 2,
+       "--open-count needs a number from 0 to 2147483647, not '" + std::string(60, '1') + "...'"},
+      {{"pack", "-o", path(huge.substr(0, 300) + ".qlx"), path("a.txt")}, 3,
+       "cannot exceed \n255 characters"},
+      {{"pack", huge}, 3, "is 100000 characters long; a package takes names of at most 255 "
+                          "characters"},
+      {{"pack", "-o", path("missing/o.qlx"), path("a.txt")}, 3,
+       "the folder '" + path("missing") + "' for the package '" + path("missing/o.qlx") +
+           "' does not exist: create it first, or choose another --output"},
+      {{"check", "-o", path("a.txt/o.qlx"), path("a.txt")}, 3, "' is not a folder"},
+      {{"pack", "--log-level", "LOUD", path("a.txt")}, 2,
+       "unknown --log-level 'LOUD': give NONE, FATAL, CRITICAL, SERIOUS, CAUTION, WARNING, INFO, "
+       "VERBOSE, ALL or a number from 0 to 8"},
+      {{"pack", "-o", path("o.qlx")}, 2, "nothing to pack: give the files to secure"},
+      {{"check"}, 2, "nothing to check: give the files to secure"},
+      {{huge}, 2, "unknown command '" + std::string(60, '1') + "...'"},
+      {{"inspect", huge}, 1, std::string(60, '1') + "...: cannot open the file"},
   };
   for (const Case& c : cases) {
     Result r = sealpack(c.args);
-    EXPECT_EQ(r.status, 3) << c.message << "\n" << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(path("keep.qlx")), "keep me");
+    EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err.substr(0, 500);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err.substr(0, 500);
+    EXPECT_LT(r.err.size(), 1000u) << "echoed back: " << r.err.substr(0, 200);
+    EXPECT_FALSE(std::filesystem::exists(path("o.qlx")));
   }
+  // Known levels pass, in either case or as numbers.
+  for (const char* level : {"info", " VERBOSE ", "ALL", "0", "8"}) {
+    Result r = sealpack({"check", "--log-level", level, "-o", path("o.qlx"), path("a.txt")});
+    EXPECT_EQ(r.status, 0) << level << r.err;
+  }
+}
+
+TEST_F(SealpackTest, WarnsOfWhatAnOptionStringPassesOver) {
+  makeFile("a.txt", 10);
+  Result r = sealpack({"check", "--options",
+                       "inputfile=" + path("a.txt") + "&packagefile=" + path("a.qlx") +
+                           "&opencount=abc&pasword=Qz7!rmKpw&enableprint=on"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("sealpack: warning: --options: 'opencount=abc' is not a number and is read "
+                       "as 0 (no limit on opens)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("sealpack: warning: --options: unknown keyword 'pasword' is ignored (did "
+                       "you mean 'password'?)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("'enableprint=on' is read as 0 (off)"), std::string::npos) << r.err;
+
+  Result plain = sealpack({"check", "--options",
+                           "inputfile=" + path("a.txt") + "&opencount=3&enableprint=yes"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+}
+
+TEST_F(SealpackTest, InspectJsonCarriesNamesThatAreNotUtf8) {
+  startService();
+  const std::string name = "caf\xe9 \xff.txt";
+  std::string content = makeFile("docs/" + name, 100);
+  makeFile("docs/b.txt", 10);
+  Result r = sealpack({"pack", "-o", path("names.qlx"), "--base-dir", path("docs"), name, "b.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Result json = sealpack({"inspect", "--json", path("names.qlx")});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"name\": \"caf\\udce9 \\udcff.txt\""), std::string::npos) << json.out;
+  Result help = sealpack({"inspect", "--help"});
+  EXPECT_NE(help.out.find("\\udcHH"), std::string::npos) << help.out;
 }
 
 TEST_F(SealpackTest, StartsTheServiceWhenNoneRuns) {
