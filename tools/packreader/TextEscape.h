@@ -14,9 +14,9 @@ namespace textesc {
 std::string forDisplay(const std::string& text);
 // forDisplay of at most the first |limit| bytes, followed by "..." when it
 // was cut: user input echoed in a message never floods the terminal.
-std::string excerpt(const std::string& text, size_t limit = 60);
+std::string excerpt(const std::string& text, size_t limit = 200);
 // The excerpt in single quotes, as messages quote what a user gave.
-std::string quoted(const std::string& text, size_t limit = 60);
+std::string quoted(const std::string& text, size_t limit = 200);
 // A JSON string literal with its quotes.  Valid UTF-8 passes (control
 // characters, C1 included, as \u00HH escapes); every byte that is not part
 // of valid UTF-8 is written as the lone surrogate escape \udcHH (HH from 80

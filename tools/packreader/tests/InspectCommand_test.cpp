@@ -84,7 +84,8 @@ TEST_F(InspectCommand, UsageErrorsExitTwo) {
       {{"--frobnicate", "a.qlx"}, "sealpack: unknown option '--frobnicate'\n"},
       {{"a.qlx", "--extract"}, "sealpack: option '--extract' needs a value\n"},
       {{"a.qlx", "--json=yes"}, "sealpack: option '--json' takes no value\n"},
-      {{"a.qlx", "--password-fd", "x"}, "sealpack: --password-fd needs a descriptor number, not 'x'\n"},
+      {{"a.qlx", "--password-fd", "x"},
+       "sealpack: --password-fd needs a descriptor number from 0 to 2147483647, not 'x'\n"},
       {{"a.qlx", "--password", "p", "--password-file", "f"}, "sealpack: give the password in one way only\n"},
   };
   for (const auto& c : cases) {

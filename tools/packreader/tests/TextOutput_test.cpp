@@ -92,8 +92,8 @@ TEST(TextEscape, JsonCarriesEveryByteStringWithoutLoss) {
 
 TEST(TextEscape, ExcerptCutsLongTextsWithAnEllipsis) {
   EXPECT_EQ(textesc::excerpt("short"), "short");
-  EXPECT_EQ(textesc::excerpt(std::string(60, 'a')), std::string(60, 'a'));
-  EXPECT_EQ(textesc::excerpt(std::string(100000, 'a')), std::string(60, 'a') + "...");
+  EXPECT_EQ(textesc::excerpt(std::string(200, 'a')), std::string(200, 'a'));
+  EXPECT_EQ(textesc::excerpt(std::string(100000, 'a')), std::string(200, 'a') + "...");
   EXPECT_EQ(textesc::excerpt("ab\ncd", 3), "ab\\x0a...");
 }
 

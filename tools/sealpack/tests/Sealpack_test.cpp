@@ -302,10 +302,10 @@ TEST_F(SealpackTest, RefusalsNameTheReasonAndTheWayOut) {
        "recipient ID '{6f9619ff-8b86-d011-b42d-00cf4fc964ff}' is written in braces: give it "
        "without them, as 6f9619ff-8b86-d011-b42d-00cf4fc964ff"},
       {{"pack", "-o", path("o.qlx"), "--recipient", huge, path("a.txt")}, 3,
-       "recipient ID '" + std::string(60, '1') + "...' is not a recipient ID: one is 36 "
+       "recipient ID '" + std::string(200, '1') + "...' is not a recipient ID: one is 36 "
        "characters"},
       {{"pack", "--open-count", huge, path("a.txt")}, 2,
-       "--open-count needs a number from 0 to 2147483647, not '" + std::string(60, '1') + "...'"},
+       "--open-count needs a number from 0 to 2147483647, not '" + std::string(200, '1') + "...'"},
       {{"pack", "-o", path(huge.substr(0, 300) + ".qlx"), path("a.txt")}, 3,
        "cannot exceed \n255 characters"},
       {{"pack", huge}, 3, "is 100000 characters long; a package takes names of at most 255 "
@@ -319,8 +319,8 @@ TEST_F(SealpackTest, RefusalsNameTheReasonAndTheWayOut) {
        "VERBOSE, ALL or a number from 0 to 8"},
       {{"pack", "-o", path("o.qlx")}, 2, "nothing to pack: give the files to secure"},
       {{"check"}, 2, "nothing to check: give the files to secure"},
-      {{huge}, 2, "unknown command '" + std::string(60, '1') + "...'"},
-      {{"inspect", huge}, 1, std::string(60, '1') + "...: cannot open the file"},
+      {{huge}, 2, "unknown command '" + std::string(200, '1') + "...'"},
+      {{"inspect", huge}, 1, std::string(200, '1') + "...: cannot open the file"},
   };
   for (const Case& c : cases) {
     Result r = sealpack(c.args);
