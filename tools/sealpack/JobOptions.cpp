@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "CSealEngine.h"
 #include "URLStringException.h"
@@ -69,6 +70,11 @@ std::string joined(const std::vector<std::string>& items) {
     text += item;
   }
   return text;
+}
+
+// Whether a package name ends in ".exe" (in any case).
+bool namesSelfRunningPackage(const std::string& name) {
+  return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0;
 }
 }  // namespace
 
@@ -167,7 +173,10 @@ bool applyJob(const JobOptions& job, CSealEngine& engine, std::string* error) {
   if (job.openCount > 0) engine.setOpenCount(job.openCount);
   if (job.print) engine.setEnablePrint(1);
   if (job.encryptOnly) engine.SetEncryptOnly(1);
-  if (job.exe) engine.setCreateExe(1);
+  // A package named ".exe" is a self-running one: without --exe the engine
+  // would write it under its ".qlx" name instead, over whatever file has
+  // that name.
+  if (job.exe || namesSelfRunningPackage(job.output)) engine.setCreateExe(1);
 
   std::string password;
   bool havePassword = false;
