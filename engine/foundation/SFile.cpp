@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/PlatformPath.h"
+#include "platform/RegularFile.h"
 
 SFileException::SFileException(const char* format, ...) {
   va_list args;
@@ -79,19 +80,28 @@ void SFile::Open(const char* name, int flags) {
   }
 
   const std::string native = plat::nativePath(path);
-  int fd = ::open(native.c_str(), oflags, 0666);
+  // O_NONBLOCK: the open of a FIFO or device never waits (a FIFO without a
+  // reader refuses a writer); the descriptor blocks again once it is known.
+  int fd = ::open(native.c_str(), oflags | O_NONBLOCK | O_NOCTTY, 0666);
   int error = errno;
+  std::string reason;
   if (fd >= 0) {
-    // A directory is not a file (the original handles refused them).
+    // A directory is not a file (the original handles refused them), and a
+    // file that is only read must be a regular file: reading a FIFO or a
+    // device could wait, or never end.
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || (!writes && !S_ISREG(st.st_mode)))) {
       ::close(fd);
       fd = -1;
-      error = EISDIR;
+      error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      if (!S_ISDIR(st.st_mode)) reason = plat::notARegularFile(st.st_mode);
+    } else {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
   }
   if (fd < 0) {
-    const std::string message = "SFile::Open - open failed on " + path;
+    std::string message = "SFile::Open - open failed on " + path;
+    if (!reason.empty()) message += " (" + reason + ")";
     Fail(error, message.c_str());
   }
   fd_ = fd;

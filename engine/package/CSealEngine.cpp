@@ -194,6 +194,7 @@ void CSealEngine::Validate() {
 }
 
 void CSealEngine::createHexaloomFile(bool dumpConfiguration) {
+  writtenPackageFile_.clear();
   PackagerSettings copy(*settings_);
   // Twice on the same copy: the second run sees what the first resolved.  A
   // failure of either leaves with its text and no build starts.
@@ -214,4 +215,5 @@ void CSealEngine::createHexaloomFile(bool dumpConfiguration) {
     std::snprintf(failure, sizeof failure, "General packaging error");
   }
   if (failure[0] != '\0') throw PackagerException("%s", failure);
+  writtenPackageFile_ = copy.packageFile.GetData();
 }

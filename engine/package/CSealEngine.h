@@ -114,9 +114,15 @@ class CSealEngine {
   static void setProgressCallback(void (*callback)(unsigned long long bytesDone, void* context),
                                   void* context);
 
+  // The package the last successful createHexaloomFile of this object wrote,
+  // as validation completed its name (default name, placeholders, the
+  // .exe/.qlx switch); "" before, and after a failed build.
+  const std::string& writtenPackageFile() const { return writtenPackageFile_; }
+
   // The settings record, for the engine's own layers and tests.
   const PackagerSettings& settings() const { return *settings_; }
 
  private:
   PackagerSettings* settings_;
+  std::string writtenPackageFile_;
 };

@@ -15,6 +15,7 @@
 #include "engine/package/PrivatePool.h"
 #include "platform/LastError.h"
 #include "platform/PlatformPath.h"
+#include "platform/RegularFile.h"
 
 namespace {
 // Content is read and written 256 chunks (about 1 MiB) at a time, so system
@@ -38,15 +39,15 @@ void reportProgress(size_t bytes) {
 // holding a backslash cannot be reached that way: say so when that is why.
 int openInput(const char* path, std::string* native) {
   *native = plat::nativePath(path);
-  int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC);
+  std::string reason;
+  int fd = plat::openRegularFile(*native, &reason);  // a FIFO or device is refused, never waited on
   if (fd < 0) {
-    int error = errno;
     struct stat st;
     if (std::strchr(path, '\\') != nullptr && ::stat(path, &st) == 0) {
       plat::setLastError(-1, "can't open file %s: file names containing a backslash cannot be packaged",
                          path);
     } else {
-      plat::setLastError(-1, "can't open file %s: %s", path, std::strerror(error));
+      plat::setLastError(-1, "can't open file %s: %s", path, reason.c_str());
     }
   }
   return fd;

@@ -1,11 +1,15 @@
 // ListFile: line-by-line reading of the engine's list files.
 #include "engine/package/ListFile.h"
 
+#include <stdio.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "platform/LastError.h"
 #include "platform/PlatformPath.h"
+#include "platform/RegularFile.h"
 
 ListFile::~ListFile() {
   if (file_ != nullptr) std::fclose(file_);
@@ -13,9 +17,15 @@ ListFile::~ListFile() {
 
 bool ListFile::open(const char* path) {
   path_ = path != nullptr ? path : "";
-  file_ = std::fopen(plat::nativePath(path_).c_str(), "rb");
+  std::string reason;
+  const int fd = plat::openRegularFile(plat::nativePath(path_), &reason);
+  file_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
   if (file_ == nullptr) {
-    plat::setLastError(-1, "can't open file %s: %s", path_.c_str(), std::strerror(errno));
+    if (fd >= 0) {
+      reason = std::strerror(errno);
+      ::close(fd);
+    }
+    plat::setLastError(-1, "can't open file %s: %s", path_.c_str(), reason.c_str());
     failed_ = true;
     return false;
   }

@@ -1,9 +1,7 @@
-// PackageOutput: the temporary file a package is written to, renamed into
-// place when the package is complete.
+// PackageOutput: the staged file a package is written to, put in place when
+// the package is complete.
 #include "engine/package/PackageOutput.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,18 +36,12 @@ bool PackageOutput::open(const char* packagePath) {
     plat::setLastError(-1, "the output file is required");
     return false;
   }
-  size_t slash = finalPath_.find_last_of('/');
-  std::string folder = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".partial-XXXXXX";
-  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    plat::setLastError(-1, "cannot create the package %s: %s", finalPath_.c_str(),
-                       std::strerror(errno));
+  std::string error;
+  if (!file_.create(finalPath_, &error)) {
+    plat::setLastError(-1, "cannot create the package %s: %s", finalPath_.c_str(), error.c_str());
     return false;
   }
-  fchmod(fd_, S_IRUSR | S_IWUSR);
-  tempPath_ = pattern;
+  fd_ = file_.fd();
   for (int i = 0; i < kBufferCount; ++i) {
     uint8_t* data = static_cast<uint8_t*>(pool_alloc(kBufferSize));
     if (data == nullptr) {
@@ -163,19 +155,13 @@ bool PackageOutput::commit() {
   }
   stopWriter();  // the writer drains what is queued before it stops
   if (failed()) return false;
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    plat::setLastError(-1, "cannot write the package %s: %s", finalPath_.c_str(),
-                       std::strerror(errno));
+  std::string error;
+  if (!file_.publish(&error)) {
+    plat::setLastError(-1, "cannot put the package in place at %s: %s", finalPath_.c_str(),
+                       error.c_str());
     return false;
   }
   fd_ = -1;
-  if (std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-    plat::setLastError(-1, "cannot put the package in place at %s: %s", finalPath_.c_str(),
-                       std::strerror(errno));
-    return false;
-  }
-  tempPath_.clear();
   abandon();  // frees the buffers
   return true;
 }
@@ -188,14 +174,8 @@ void PackageOutput::abandon() {
     }
     stopWriter();
   }
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (!tempPath_.empty()) {
-    ::unlink(tempPath_.c_str());
-    tempPath_.clear();
-  }
+  file_.discard();
+  fd_ = -1;
   for (uint8_t* data : owned_) pool_free(data);
   owned_.clear();
   free_.clear();

@@ -1,17 +1,21 @@
 // PackageOutput: the file a package is written to.
 //
-// The bytes go to a temporary file in the package's folder.  They are
+// The bytes go to a staged file in the package's folder (StagedFile: one
+// without a name where the file system allows, so nothing is left behind
+// whatever ends the build).  They are
 // gathered in a few buffers of 1 MiB that a writer thread hands to the
 // system while the cooker fills the next one, so reading and encrypting the
 // content overlaps with writing it; the bytes on disk are those of a plain
 // sequential write.  Content can be produced in place: reserve() gives room
 // in the current buffer, advance() takes the bytes written there.
 //
-// Only commit() puts the finished package in place, by renaming it over the
-// package path, so a failed build never leaves a partial package there nor
-// destroys a file already there; abandon() (and the destructor of an
-// uncommitted output) removes the temporary file.  The buffers come from the
-// private pool, which wipes them when the build ends.
+// Only commit() puts the finished package in place, replacing a file already
+// at the package path in one step, so a failed build never leaves a partial
+// package there nor destroys a file already there; abandon() (and the
+// destructor of an uncommitted output) removes the staged file.  A link at
+// the package path is followed; an existing package that the user may not
+// write is refused.  The buffers come from the private pool, which wipes
+// them when the build ends.
 #pragma once
 
 #include <condition_variable>
@@ -23,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/package/StagedFile.h"
+
 class PackageOutput {
  public:
   static constexpr size_t kBufferSize = 1 << 20;
@@ -33,8 +39,8 @@ class PackageOutput {
   PackageOutput(const PackageOutput&) = delete;
   PackageOutput& operator=(const PackageOutput&) = delete;
 
-  // Creates the temporary file beside |packagePath| (a Windows-form or native
-  // path), owner read/write only.  False with the last error set on failure.
+  // Creates the staged file beside |packagePath| (a Windows-form or native
+  // path).  False with the last error set on failure.
   bool open(const char* packagePath);
   // False with the last error set when the bytes could not be written.
   bool write(const void* data, size_t size);
@@ -44,7 +50,7 @@ class PackageOutput {
   // Takes |size| bytes written into the room reserve() gave.
   bool advance(size_t size);
   uint64_t bytesWritten() const { return written_; }
-  // Writes what is left, closes and renames the file into place.
+  // Writes what is left and puts the file in place.
   bool commit();
   void abandon();
 
@@ -59,8 +65,8 @@ class PackageOutput {
   bool failed();
   void stopWriter();
 
-  int fd_ = -1;
-  std::string tempPath_;
+  StagedFile file_;
+  int fd_ = -1;  // file_'s, while open
   std::string finalPath_;
   uint64_t written_ = 0;
   std::vector<uint8_t*> owned_;  // every buffer, for freeing

@@ -1,6 +1,8 @@
 // ValidatePackagerInput: the checks every build runs on its working copy.
 #include "engine/package/ValidatePackagerInput.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "engine/foundation/Logit.h"
@@ -16,6 +18,8 @@
 #include "engine/package/PackagerSettings.h"
 #include "engine/package/RefusedExtensions.h"
 #include "engine/package/ValueRules.h"
+#include "platform/PlatformPath.h"
+#include "platform/RegularFile.h"
 
 namespace {
 using Failure = ValidatePackagerInputException;
@@ -64,6 +68,16 @@ int64_t fileSize(const SString& path) {
   const int64_t size = file.GetLength();
   file.Close();
   return size;
+}
+
+// What |path| is when it exists and is neither a regular file nor a folder
+// (a FIFO, a device, a socket: nothing to package, and reading one could
+// wait for ever); null otherwise.
+const char* specialFileKind(const SString& path) {
+  struct stat st;
+  if (::stat(plat::nativePath(path.GetData()).c_str(), &st) != 0) return nullptr;
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return nullptr;
+  return plat::fileKind(st.st_mode);
 }
 
 // The names a list file holds, one a line, trimmed the way the package
@@ -194,6 +208,11 @@ void ValidatePackagerInput::checkInputFiles(PackagerSettings* s) {
       item.TrimRight();
       path = normalised(withSeparator(s->inputFileBaseDir) + item);
     }
+    const char* kind = specialFileKind(path);
+    if (kind != nullptr) {
+      throw Failure("The file you selected for packaging is not a regular file: %s is %s.",
+                    path.GetData(), kind);
+    }
     int64_t size = 0;
     try {
       size = fileSize(path);
@@ -308,10 +327,13 @@ void ValidatePackagerInput::applyFlagDefaults(PackagerSettings* s) {
   s->allowCutPaste = 0;
   s->allowBurnCD = 0;
   s->exePackage = s->createExe != 0 ? 1 : 0;
-  // Only the name's own extension switches: a ".qlx" or ".exe" inside a
-  // folder name is part of the destination and stays.
+  // Only the name's own extension switches, and only as written: a ".qlx"
+  // or ".exe" inside a folder name is part of the destination, and
+  // "report.QLX" is the user's own name, which another file "report.qlx"
+  // may stand beside.
+  const char* from = s->createExe != 0 ? ".qlx" : ".exe";
   const SString& file = s->packageFile;
-  if (file.EndsWith(".qlx", false) || file.EndsWith(".exe", false)) {
+  if (file.EndsWith(from, true)) {
     s->packageFile = file.subString(0, file.GetLength() - 4) +
                      SString(s->createExe != 0 ? ".exe" : ".qlx");
   }

@@ -1,13 +1,13 @@
 // PackageSource: bounds-checked reads from a package file or buffer.
 #include "tools/packreader/PackageSource.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/RegularFile.h"
 #include "tools/packreader/PackageReaderException.h"
 
 namespace {
@@ -65,18 +65,22 @@ void PackageSource::read(uint64_t offset, void* out, uint64_t length) const {
 }
 
 std::unique_ptr<PackageSource> PackageSource::openFile(const std::string& nativePath) {
-  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    throw PackageReaderException("cannot open the file: %s", std::strerror(errno));
+  // A FIFO or device is refused before it is opened (open() could wait for
+  // ever on it).
+  std::string reason;
+  const int fd = plat::openRegularFile(nativePath, &reason);
+  if (fd < 0) {
+    const std::string tail = ", not a regular file";
+    const bool notAFile = reason.size() > tail.size() &&
+                          reason.compare(reason.size() - tail.size(), tail.size(), tail) == 0;
+    throw PackageReaderException("%s: %s", notAFile ? "not a package" : "cannot open the file",
+                                 reason.c_str());
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
     throw PackageReaderException("cannot read the file: %s", std::strerror(error));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw PackageReaderException("not a package: not a regular file");
   }
   return std::make_unique<FileSource>(fd, static_cast<uint64_t>(info.st_size));
 }

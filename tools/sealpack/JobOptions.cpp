@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "CSealEngine.h"
 #include "URLStringException.h"
@@ -97,6 +98,11 @@ std::string joined(const std::vector<std::string>& items) {
     text += item;
   }
   return text;
+}
+
+// Whether a package name ends in ".exe" (in any case).
+bool namesSelfRunningPackage(const std::string& name) {
+  return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".exe") == 0;
 }
 }  // namespace
 
@@ -234,7 +240,10 @@ void applyJob(const JobOptions& job, const char* password, CSealEngine& engine) 
   if (job.openCount > 0) engine.setOpenCount(job.openCount);
   if (job.print) engine.setEnablePrint(1);
   if (job.encryptOnly) engine.SetEncryptOnly(1);
-  if (job.exe) engine.setCreateExe(1);
+  // A package named ".exe" is a self-running one: without --exe the engine
+  // would write it under its ".qlx" name instead, over whatever file has
+  // that name.
+  if (job.exe || namesSelfRunningPackage(job.output)) engine.setCreateExe(1);
 
   if (password != nullptr) engine.setPassword(password);
 }

@@ -54,6 +54,7 @@ uint64_t contentBytes(const JobOptions& job) {
   };
   uint64_t total = 0;
   if (!job.inputList.empty()) {
+    if (fileSize(job.inputList) == 0) return 0;  // not a regular file (a FIFO would wait) or empty
     std::ifstream list(job.inputList);
     std::string line;
     while (std::getline(list, line)) total += fileSize(resolve(line));
@@ -63,25 +64,6 @@ uint64_t contentBytes(const JobOptions& job) {
     for (const std::string& input : job.inputs) total += fileSize(resolve(input));
   }
   return total;
-}
-
-// The name the engine gives the package: a self-running package ends in
-// ".exe", any other in ".qlx".
-std::string writtenName(const JobOptions& job) {
-  std::string name = job.output;
-  if (name.empty() && job.options.empty() && !job.inputs.empty()) {
-    // Without -o the engine names the package after the first input file.
-    name = job.inputs[0];
-    size_t mark = name.find_last_of("./\\");
-    if (mark != std::string::npos && name[mark] == '.') name.resize(mark);
-    name += ".qlx";
-  }
-  if (name.size() < 4) return name;
-  std::string extension = name.substr(name.size() - 4);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (job.exe && extension == ".qlx") name.replace(name.size() - 4, 4, ".exe");
-  if (!job.exe && extension == ".exe") name.replace(name.size() - 4, 4, ".qlx");
-  return name;
 }
 
 // Builds the package; when no packaging service runs, starts one and tries
@@ -117,14 +99,9 @@ int build(CSealEngine& engine, const JobOptions& job) {
   }
   progress.finish();
   CSealEngine::setProgressCallback(nullptr, nullptr);
-  if (!job.quiet) {
-    std::string name = writtenName(job);
-    if (name.empty()) {
-      std::printf("Package written.\n");
-    } else {
-      std::printf("Package written: %s\n", name.c_str());
-    }
-  }
+  // The engine names the path it wrote (default name, placeholders and the
+  // .exe/.qlx switch applied).
+  if (!job.quiet) std::printf("Package written: %s\n", engine.writtenPackageFile().c_str());
   return kOk;
 }
 

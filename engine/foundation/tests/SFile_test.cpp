@@ -97,6 +97,33 @@ TEST_F(SFileTest, OpenRefusesMissingNamesAndDirectories) {
   EXPECT_THROW(f.Open(dir.path().c_str(), SFile::kWrite), SFileException);
 }
 
+TEST_F(SFileTest, OpeningAFifoOrDeviceNeverWaits) {
+  // A file that is only read must be a regular file: a FIFO without a writer
+  // would make open() wait, /dev/zero would never end.
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  SFile f;
+  struct Case {
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {fifo, "SFile::Open - open failed on " + fifo + " (a FIFO, not a regular file)"},
+      {"/dev/zero", "SFile::Open - open failed on /dev/zero (a character device, not a regular file)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      f.Open(c.name.c_str(), SFile::kRead);
+      FAIL() << c.name;
+    } catch (const SFileException& e) {
+      EXPECT_EQ(e.getMessage(), c.message);
+    }
+  }
+  // Written only, a FIFO without a reader is refused at once.
+  EXPECT_THROW(f.Open(fifo.c_str(), SFile::kWrite), SFileException);
+  f.Open("/dev/null", SFile::kWrite);  // a device may still be written
+  EXPECT_EQ(f.Write("x", 1), 1);
+}
+
 TEST_F(SFileTest, QuotedNameOpensTheUnquotedFile) {
   const std::string path = dir.write("q.txt", "quoted");
   SFile f;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/package/PackagerException.h"
 #include "engine/package/PackagerSettings.h"
 #include "EngineTestEnvironment.h"
+#include "FolderWatch.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +180,16 @@ TEST_F(ValidateTest, DirectInputFileChecks) {
   EXPECT_EQ(failure(s), kCannotOpen);
   s.inputFile = path("in").c_str();  // a folder is no file
   EXPECT_EQ(failure(s), kCannotOpen);
+  // Nor is a FIFO (opening it would wait for a writer) or a device: refused
+  // before they are opened, by name.
+  ASSERT_EQ(mkfifo(native("in/pipe.txt").c_str(), 0600), 0);
+  s.inputFile = path("in/pipe.txt").c_str();
+  EXPECT_EQ(failure(s), "The file you selected for packaging is not a regular file: " +
+                            path("in/pipe.txt") + " is a FIFO.");
+  s.inputFile = "/dev/zero";
+  EXPECT_EQ(failure(s),
+            "The file you selected for packaging is not a regular file: /dev/zero is a character "
+            "device.");
 }
 
 TEST_F(ValidateTest, SizeLimitIs250MBytePerFile) {
@@ -226,8 +238,13 @@ TEST_F(ValidateTest, PackageFileExtensionFollowsCreateExe) {
   } cases[] = {
       {path("out.qlx"), 1, path("out.exe"), true},
       {path("out.exe"), 0, path("out.qlx"), true},
-      {path("out.QLX"), 1, path("out.exe"), true},
       {path("out.exe"), 1, path("out.exe"), true},
+      {path("out.qlx"), 0, path("out.qlx"), true},
+      // Only an ending written exactly ".qlx" or ".exe" switches: the user's
+      // own "out.QLX" is another file than "out.qlx".
+      {path("out.QLX"), 1, path("out.QLX"), true},
+      {path("out.QLX"), 0, path("out.QLX"), true},
+      {path("out.Exe"), 0, path("out.Exe"), true},
       {path("dir.qlx/out.qlx"), 1, path("dir.qlx/out.exe"), true},  // folders keep their name
       {path("out.doc"), 0, kExtension, false},
       {path("out.qlx.doc"), 1, kExtension, false},
@@ -553,6 +570,44 @@ TEST_F(ValidateTest, OutputTestLeavesAnExistingPackageAlone) {
   s = job();
   s.packageFile = path("dir.qlx").c_str();
   EXPECT_NE(failure(s, true), "");
+}
+
+TEST_F(ValidateTest, OutputTestCreatesNoNameAndChecksWhatThePackageWillReplace) {
+  const std::string kSaved = "The packager is unable to open the 'saved' file for writing.\n";
+  {
+    PackagerSettings s = job();
+    FolderWatch watch(native(""));
+    EXPECT_EQ(failure(s, true), "");
+    EXPECT_EQ(watch.names(), std::vector<std::string>{});  // not even for a moment
+  }
+
+  // A link at the package path: the file it names is what gets written.
+  write("real.qlx", "old");
+  fs::create_symlink("real.qlx", native("link.qlx"));
+  PackagerSettings s = job();
+  s.packageFile = path("link.qlx").c_str();
+  EXPECT_EQ(failure(s, true), "");
+
+  ASSERT_EQ(mkfifo(native("fifo.qlx").c_str(), 0600), 0);
+  s = job();
+  s.packageFile = path("fifo.qlx").c_str();
+  std::string message = failure(s, true);
+  EXPECT_EQ(message, kSaved + "SFile::Open - open failed on " + path("fifo.qlx") +
+                         " (a FIFO, not a regular file)");
+
+  // An existing package the user may not write is refused, although the
+  // folder would let a new file take its name.
+  write("readonly.qlx", "keep");
+  chmod(native("readonly.qlx").c_str(), 0444);
+  chmod(testDriveRoot().c_str(), 0755);
+  chmod(native("").c_str(), 0777);
+  chmod(native("in").c_str(), 0755);
+  const std::string expected =
+      kSaved + "SFile::Open - open failed on " + path("readonly.qlx") + " (Permission denied)";
+  s = job();
+  s.packageFile = path("readonly.qlx").c_str();
+  EXPECT_TRUE(asUnprivilegedUser([&] { return failure(s, true) == expected; })) << expected;
+  EXPECT_EQ(readNativeFile(native("readonly.qlx")), "keep");
 }
 
 TEST_F(ValidateTest, SecondRunSeesTheFirstRunsChanges) {

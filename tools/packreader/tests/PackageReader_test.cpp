@@ -1,6 +1,8 @@
 // Reading well-formed packages: entries, decoded fields, passwords and the
 // content of every entry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -234,7 +236,12 @@ TEST(PackageReader, OpensFilesFromDisk) {
   ::unlink(path.c_str());
   EXPECT_EQ(message([&] { PackageReader::open(path); }),
             "cannot open the file: No such file or directory");
-  EXPECT_EQ(message([&] { PackageReader::open("/tmp"); }), "not a package: not a regular file");
+  EXPECT_EQ(message([&] { PackageReader::open("/tmp"); }),
+            "not a package: a directory, not a regular file");
+  // A FIFO is refused before it is opened: opening it would wait for a writer.
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(message([&] { PackageReader::open(path); }), "not a package: a FIFO, not a regular file");
+  ::unlink(path.c_str());
 }
 
 TEST(PackageReader, ExtractRefusesForeignEntriesAndFailingStreams) {

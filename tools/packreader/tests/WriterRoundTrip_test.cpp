@@ -288,6 +288,36 @@ TEST_F(WriterRoundTripTest, AFailedBuildLeavesTheExistingPackageAlone) {
   }
 }
 
+TEST_F(WriterRoundTripTest, ALinkAtThePackagePathStaysAndTheFileItNamesGetsThePackage) {
+  makeFile("a.txt", 10);
+  std::filesystem::create_directories(path("out"));
+  writeText("out/real.qlx", "an earlier package");
+  std::filesystem::create_symlink("out/real.qlx", path("a.qlx"));
+  CSealEngine engine;
+  engine.setInputFile(path("a.txt").c_str());
+  engine.setPackageFile(path("a.qlx").c_str());
+  ASSERT_EQ(build(engine), "");
+  EXPECT_EQ(engine.writtenPackageFile(), path("a.qlx"));
+  EXPECT_TRUE(std::filesystem::is_symlink(path("a.qlx")));
+  PackageReader::open(path("out/real.qlx")).verify();
+}
+
+TEST_F(WriterRoundTripTest, AFifoOrDeviceAmongTheFilesFailsTheBuildByName) {
+  makeFile("a.txt", 10);
+  ASSERT_EQ(mkfifo(path("logo.bmp").c_str(), 0600), 0);  // opening it would wait for a writer
+  CSealEngine engine;
+  engine.setInputFile(path("a.txt").c_str());
+  engine.setPackageFile(path("a.qlx").c_str());
+  engine.setBitmap(path("logo.bmp").c_str());
+  EXPECT_EQ(build(engine),
+            "BuildPackage: can't open file " + path("logo.bmp") + ": a FIFO, not a regular file");
+  engine.setBitmap("");
+  engine.setNonSecuredFileConf("/dev/zero");  // a list that never ends
+  EXPECT_EQ(build(engine),
+            "BuildPackage: can't open file /dev/zero: a character device, not a regular file");
+  EXPECT_FALSE(std::filesystem::exists(path("a.qlx")));
+}
+
 TEST_F(WriterRoundTripTest, BitmapsAreCopiedInPlain) {
   makeFile("a.txt", 10);
   std::string logo = makeFile("logo.bmp", 5000, 'B');

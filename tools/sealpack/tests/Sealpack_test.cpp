@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,8 +116,20 @@ class SealpackTest : public ::testing::Test {
     }
     Result result;
     int status = 0;
-    waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // A program that hangs is ended after a minute (status -2).
+    bool hung = true;
+    for (int waited = 0; waited < 6000; ++waited) {
+      if (waitpid(child, &status, WNOHANG) == child) {
+        hung = false;
+        break;
+      }
+      usleep(10000);
+    }
+    if (hung) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    result.status = hung ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = slurp(outPath);
     result.err = slurp(errPath);
     return result;
@@ -198,6 +211,54 @@ TEST_F(SealpackTest, SelfRunningPackagesEndInExe) {
   EXPECT_NE(r.out.find("Package written: " + path("a.exe")), std::string::npos) << r.out;
   EXPECT_FALSE(std::filesystem::exists(path("a.qlx")));
   PackageReader::open(path("a.exe")).verify();
+}
+
+TEST_F(SealpackTest, ThePackageIsWrittenUnderTheNameGivenAndReportedExactly) {
+  startService();
+  makeFile("a.txt", 10);
+  std::ofstream(path("report.qlx")) << "another file";
+  std::ofstream(path("r2.qlx")) << "another file";
+  struct Case {
+    std::vector<std::string> args;
+    std::string written;
+  } cases[] = {
+      // The user's own case is kept: report.qlx is another file.
+      {{"-o", path("report.QLX")}, path("report.QLX")},
+      // A package named .exe is a self-running one; r2.qlx is left alone.
+      {{"-o", path("r2.exe")}, path("r2.exe")},
+      {{"--exe", "-o", path("r3.qlx")}, path("r3.exe")},
+      // An option string's package name is reported as the engine wrote it.
+      {{"--options", "packagefile=" + path("o.exe")}, path("o.qlx")},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"pack"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(path("a.txt"));
+    Result r = sealpack(args);
+    ASSERT_EQ(r.status, 0) << c.written << "\n" << r.err;
+    EXPECT_EQ(r.out, "Package written: " + c.written + "\n");
+    PackageReader::open(c.written).verify();
+  }
+  EXPECT_EQ(slurp(path("report.qlx")), "another file");
+  EXPECT_EQ(slurp(path("r2.qlx")), "another file");
+  EXPECT_FALSE(std::filesystem::exists(path("r3.qlx")));
+}
+
+TEST_F(SealpackTest, AFifoOrDeviceIsRefusedAtOnceByName) {
+  // open() of a FIFO without a writer waits: pack and inspect must not.
+  ASSERT_EQ(mkfifo(path("pipe.txt").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(path("pipe.qlx").c_str(), 0600), 0);
+  Result pack = sealpack({"pack", "-o", path("p.qlx"), path("pipe.txt")});
+  EXPECT_EQ(pack.status, 3) << pack.err;
+  EXPECT_EQ(pack.err, "sealpack: The file you selected for packaging is not a regular file: " +
+                          path("pipe.txt") + " is a FIFO.\n");
+  Result inspect = sealpack({"inspect", path("pipe.qlx")});
+  EXPECT_EQ(inspect.status, 1) << inspect.err;
+  EXPECT_EQ(inspect.err,
+            "sealpack: " + path("pipe.qlx") + ": not a package: a FIFO, not a regular file\n");
+  Result device = sealpack({"inspect", "/dev/zero"});
+  EXPECT_EQ(device.status, 1) << device.err;
+  EXPECT_NE(device.err.find("a character device, not a regular file"), std::string::npos);
 }
 
 TEST_F(SealpackTest, WithoutAnOutputThePackageIsNamedAfterTheInput) {
