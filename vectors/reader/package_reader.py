@@ -83,7 +83,7 @@ def key_from_text(text):
     if length <= 32:
         iv = bytes(16)
     else:
-        h = _hex_value(text[0])
+        h = _hex_value(k[0])
         start = h + 1 if h + 1 + 32 <= length else length - 32
         t = [_clean(c) for c in text[start:start + 32]]
         iv = bytes(_pair(t[2 * i], t[2 * i + 1]) for i in range(16))
