@@ -303,10 +303,15 @@ Vector buildWithoutSupportedTypes(const Workspace& work, const char* file) {
   return Vector{Kind::kFeature, file, work.read(std::string("out/") + file), std::nullopt};
 }
 
-// Restores the engine's own sources and supported-type query however the
-// builds end.
+// Builds in UTC with a supported-type query of its own, and restores the
+// time zone, the engine's own sources and its query however the builds
+// end.  Instants in packages are local times made into file times: in UTC
+// they depend on nothing but the dates given.
 struct FixedBuilds {
   FixedBuilds() {
+    if (const char* zone = std::getenv("TZ")) previousZone = zone;
+    setenv("TZ", "UTC", 1);
+    tzset();
     previous = setSupportedTypeQuery([] {
       return std::vector<SString>{SString("txt"), SString("pdf")};
     });
@@ -314,17 +319,19 @@ struct FixedBuilds {
   ~FixedBuilds() {
     cooker_setFixedSources(nullptr);
     setSupportedTypeQuery(previous);
+    if (previousZone)
+      setenv("TZ", previousZone->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
   }
+  std::optional<std::string> previousZone;
   SupportedTypeQuery previous;
 };
 
 }  // namespace
 
 std::vector<Vector> makeFeatureVectors() {
-  // Instants in packages are local times made into file times: with UTC
-  // they depend on nothing but the dates given.
-  setenv("TZ", "UTC", 1);
-  tzset();
   Workspace work;
   FixedBuilds fixed;
   std::vector<Vector> out;

@@ -30,8 +30,9 @@ struct Vector {
 };
 
 // Every vector: the feature vectors, then the failure vectors made from
-// them.  Builds in a scratch folder of its own, sets TZ=UTC for the whole
-// process and maps drive C to the scratch folder while it runs.  Throws
+// them.  Builds in a scratch folder of its own; while it runs, the process
+// is in UTC (TZ), drive C is mapped to the scratch folder and the cooker's
+// sources are fixed.  Not for use while another build runs.  Throws
 // std::runtime_error when a build fails.
 std::vector<Vector> makeFormatVectors();
 
