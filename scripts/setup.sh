@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev libsqlite3-dev openssl pybind11-dev python3-dev)
+          libbenchmark-dev libsqlite3-dev openssl python3 pybind11-dev python3-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -36,6 +36,9 @@ void clearRecipe(Cooker* cooker) {
   cooker->chunkBuffer = nullptr;
 }
 
+bool gFixed = false;
+CookerFixedSources gFixedSources;
+
 Cooker* failRecipe(Cooker* cooker, int code) {
   clearRecipe(cooker);
   pool_free(cooker);
@@ -58,7 +61,9 @@ Cooker* cooker_create() {
   CookerContext* context = static_cast<CookerContext*>(pool_alloc(kContextSize));
   if (context == nullptr) return failRecipe(cooker, 50);
   cooker->context = context;
-  context->keyIndex = static_cast<int32_t>(serv_random() & 0x3FF);
+  const CookerFixedSources* fixed = cookerFixedSources();
+  context->keyIndex = fixed != nullptr ? fixed->keyIndex & 0x3FF
+                                       : static_cast<int32_t>(serv_random() & 0x3FF);
   const char* key = keytable_package(context->keyIndex);
   if (key == nullptr || crypt_init(&context->cipher, 16) < 0 ||
       crypt_initMatrix(&context->cipher, key, -1) < 0) {
@@ -109,6 +114,13 @@ void cooker_release(Cooker* cooker) {
   cooker->~Cooker();
   pool_free(cooker);
 }
+
+void cooker_setFixedSources(const CookerFixedSources* sources) {
+  gFixed = sources != nullptr;
+  if (gFixed) gFixedSources = *sources;
+}
+
+const CookerFixedSources* cookerFixedSources() { return gFixed ? &gFixedSources : nullptr; }
 
 int cooker_keyIndex(const Cooker* cooker) {
   return cooker != nullptr && cooker->context != nullptr ? cooker->context->keyIndex : -1;

@@ -32,3 +32,16 @@ void cooker_release(Cooker* cooker);
 
 // The key index the cooker's recipe drew (0..1023), for tests.
 int cooker_keyIndex(const Cooker* cooker);
+
+// Fixed sources for reproducible packages (the format's test vectors): the
+// key index, the package GUID and the seed of the generator that fills the
+// verification block (the engine's minimal-standard generator, seeded
+// afresh for every cook).  Nothing else in a package is drawn at random.
+// Process-wide; null restores the engine's own sources.  Never set by the
+// engine itself.
+struct CookerFixedSources {
+  int keyIndex;             // 0..1023
+  unsigned char guid[16];   // in package byte order; not all zero
+  unsigned int verificationSeed;
+};
+void cooker_setFixedSources(const CookerFixedSources* sources);

@@ -40,6 +40,9 @@ struct Cooker {
 extern const CookerStep kCookerSteps[];
 extern const int kCookerStepCount;
 
+// The fixed sources installed for reproducible packages, or null.
+const struct CookerFixedSources* cookerFixedSources();
+
 // Reports to the installed log hook.
 void cookerReport(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Reports "%s exception (%04d)" with "ircp0211" at level 5, records |message|

@@ -13,6 +13,7 @@
 #include "engine/foundation/ServRandom.h"
 #include "engine/foundation/ServText.h"
 #include "engine/foundation/ServVector.h"
+#include "engine/package/Cooker.h"
 #include "engine/package/CookerContext.h"
 #include "engine/package/CookerSteps.h"
 #include "engine/package/PackageOutput.h"
@@ -91,7 +92,15 @@ bool stepMinimumVersion(Cooker& c) {
 bool stepVerification(Cooker& c) {
   cookerReport(7, "entering perms");
   uint8_t block[pkg::kVerificationSize];
-  for (uint8_t& byte : block) byte = static_cast<uint8_t>(serv_random());
+  const CookerFixedSources* fixed = cookerFixedSources();
+  if (fixed != nullptr) {
+    ServRandomSource source;
+    source.init(fixed->verificationSeed);
+    for (uint8_t& byte : block) byte = static_cast<uint8_t>(source.next());
+    std::memcpy(c.context->guid, fixed->guid, sizeof c.context->guid);
+  } else {
+    for (uint8_t& byte : block) byte = static_cast<uint8_t>(serv_random());
+  }
   if (serv_guidIsNull(c.context->guid) == 0) {
     try {
       GlobalID id;
