@@ -1,10 +1,17 @@
 // End-to-end tests of the command-line packager: the real sealpack program
 // runs on real files against a real packaging service, and every package it
 // writes is checked with the package reader.
+//
+// The tests write only inside their own temporary folder (under $TMPDIR),
+// which also serves as the user's home and state folder, so that they run
+// the same as any user.  CORVANE_TEST_BINARY_DIR, when set, names a copy of
+// the build tree's programs to run instead of the build tree itself (the
+// test command uses one to run these tests as an unprivileged user).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +27,12 @@
 
 namespace {
 
-const std::string kBin = CORVANE_BINARY_DIR;
+std::string binaryDir() {
+  const char* copy = getenv("CORVANE_TEST_BINARY_DIR");
+  return copy != nullptr && *copy != '\0' ? copy : CORVANE_BINARY_DIR;
+}
+
+const std::string kBin = binaryDir();
 const std::string kSealpack = kBin + "/tools/sealpack/sealpack";
 const std::string kService = kBin + "/tools/packservice/corvane-service";
 const char kPassword[] = "Qz7!rmKpw";
@@ -41,12 +53,15 @@ std::string slurp(const std::string& path) {
 class SealpackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/corvane-sealpack-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/corvane-sealpack-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     prefix_ = "sptest" + std::to_string(getpid()) + "x";
     setenv("CORVANE_SHM_PREFIX", prefix_.c_str(), 1);
     setenv("CORVANE_DRIVE_C", dir_.c_str(), 1);
+    setenv("HOME", (dir_ + "/home").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
   }
 
   void TearDown() override {
@@ -80,9 +95,10 @@ class SealpackTest : public ::testing::Test {
       _exit(127);
     }
     // Wait until it serves: a check of a job needs no service, a build does.
+    const std::string channelObject = "/dev/shm/corvane-" + std::to_string(geteuid()) + "-" + prefix_ + "rPipe_MMap";
     for (int i = 0; i < 100; ++i) {
       usleep(20000);
-      if (std::filesystem::exists("/dev/shm/corvane-" + prefix_ + "rPipe_MMap")) break;
+      if (std::filesystem::exists(channelObject)) break;
     }
     usleep(50000);
   }
@@ -115,7 +131,11 @@ class SealpackTest : public ::testing::Test {
     }
     Result result;
     int status = 0;
-    waitpid(child, &status, 0);
+    // A program that hangs fails the test instead of hanging it.
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; waited += 10) {
+      if (waited == 60000) kill(child, SIGKILL);
+      usleep(10000);
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = slurp(outPath);
     result.err = slurp(errPath);
@@ -241,6 +261,56 @@ TEST_F(SealpackTest, StartsTheServiceWhenNoneRuns) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("started the local packaging service"), std::string::npos) << r.err;
   PackageReader::open(path("a.qlx")).verify();
+}
+
+TEST_F(SealpackTest, TheEngineLogIsTheUsersOwnAndNeverStopsABuild) {
+  startService();
+  makeFile("a.txt", 10);
+  Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string logPath = path("state/corvane/sealEngine.log");
+  std::string log = slurp(logPath);
+  EXPECT_NE(log.find("Starting the BuildPackage process"), std::string::npos) << log;
+  EXPECT_NE(log.find("Finished creating package"), std::string::npos) << log;
+  struct stat st;
+  ASSERT_EQ(stat(logPath.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_uid, geteuid());
+
+  // Nowhere to keep a log: the build goes on without one.
+  std::ofstream(path("plain")) << "x";
+  setenv("XDG_STATE_HOME", path("plain/state").c_str(), 1);
+  const char* tmp = getenv("TMPDIR");
+  const std::string savedTmp = tmp != nullptr ? tmp : "";
+  setenv("TMPDIR", path("plain").c_str(), 1);
+  r = sealpack({"pack", "-o", path("b.qlx"), path("a.txt")});
+  if (tmp != nullptr) {
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(r.status, 0) << r.err;
+  PackageReader::open(path("b.qlx")).verify();
+}
+
+TEST_F(SealpackTest, AStoppedServiceFailsTheBuildInsteadOfHangingIt) {
+  startService();
+  makeFile("a.txt", 10);
+  kill(service_, SIGSTOP);
+  Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
+  kill(service_, SIGCONT);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("process " + std::to_string(service_)), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(path("a.qlx")));
+}
+
+TEST_F(SealpackTest, AnOverlongChannelPrefixIsNamed) {
+  makeFile("a.txt", 10);
+  setenv("CORVANE_SHM_PREFIX", std::string(65, 'p').c_str(), 1);
+  Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
+  setenv("CORVANE_SHM_PREFIX", prefix_.c_str(), 1);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("CORVANE_SHM_PREFIX is too long (65 characters; at most 64)"), std::string::npos) << r.err;
 }
 
 TEST_F(SealpackTest, UsageErrorsAndHelp) {
