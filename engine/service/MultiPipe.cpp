@@ -205,7 +205,9 @@ MultiPipe::MultiPipe(int slotSize, int slotCount, const char* name, int roomWait
     if (::fstat(fd, &st) != 0) throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
     // An object of this name made by another user is not ours to use: it
     // could be wedged or removed under us.
-    if (st.st_uid != ::geteuid()) throw MultiPipeException("MultiPipe - %s belongs to another user", objectName_.c_str());
+    if (st.st_uid != ::geteuid()) {
+      throw MultiPipeException("MultiPipe - %s belongs to another user", objectName_.c_str());
+    }
     if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);  // left open by an older build
     object_ = plat::MappedObject{st.st_dev, st.st_ino};
 
@@ -274,7 +276,7 @@ MultiPipe::MultiPipe(int slotSize, int slotCount, const char* name, int roomWait
       ::munmap(view_, mappingSize_);
       view_ = nullptr;
     }
-    if (created && lk_lock(&lock_)) {
+    if (created && lk_lockFor(&lock_, kLockWaitMs)) {
       ::shm_unlink(objectName_.c_str());
       lk_unlock(&lock_);
     }

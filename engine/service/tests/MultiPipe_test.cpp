@@ -553,4 +553,33 @@ TEST_F(MultiPipeTest, ALockHolderThatDiesDoesNotBlockTheChannel) {
   EXPECT_TRUE(channel_test::lockIsFree(kChannel));
 }
 
+TEST_F(MultiPipeTest, ALiveLockHolderThatDoesNotLetGoFailsOthersInsteadOfHangingThem) {
+  MultiPipe pipe(kS, kC, kChannel, 30);
+  Peer holder([](Link& link) {
+    NamedLock lock;
+    lk_initMutex(&lock, MultiPipe::lockName(kChannel).c_str(), 1);
+    lk_lock(&lock);
+    link.send("holding");
+    ::pause();
+    return 0;
+  });
+  ASSERT_EQ(holder.link().receive(), "holding");
+  Peer opener([](Link& link) {
+    ::alarm(30);  // a wait without end fails the test instead of hanging it
+    try {
+      MultiPipe theirs(kS, kC, kChannel, 30);
+      link.send("opened");
+    } catch (const MultiPipeException& e) {
+      link.send(e.getMessage());
+    }
+    return 0;
+  });
+  EXPECT_EQ(opener.link().receive(),
+            "MultiPipe - process " + std::to_string(holder.pid()) + " has held the channel lock for over 5000 ms");
+  EXPECT_EQ(opener.wait(), 0);
+  holder.kill(SIGKILL);
+  holder.wait();
+  EXPECT_TRUE(pipe.registerServer());
+}
+
 }  // namespace
