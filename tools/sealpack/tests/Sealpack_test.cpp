@@ -94,13 +94,22 @@ class SealpackTest : public ::testing::Test {
       execl(kService.c_str(), kService.c_str(), "--foreground", static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Wait until it serves: a check of a job needs no service, a build does.
-    const std::string channelObject = "/dev/shm/corvane-" + std::to_string(geteuid()) + "-" + prefix_ + "rPipe_MMap";
-    for (int i = 0; i < 100; ++i) {
+    // Wait until it serves (its process id in both channels' headers): a
+    // check of a job needs no service, a build does.
+    for (int i = 0; i < 1500 && !(servedBy("rPipe") == service_ && servedBy("wPipe") == service_); ++i) {
       usleep(20000);
-      if (std::filesystem::exists(channelObject)) break;
     }
-    usleep(50000);
+    ASSERT_EQ(servedBy("wPipe"), service_);
+  }
+
+  // The server id recorded in the channel's header (0 when there is none).
+  pid_t servedBy(const std::string& channel) const {
+    const std::string object = "/dev/shm/corvane-" + std::to_string(geteuid()) + "-" + prefix_ + channel + "_MMap";
+    std::string header = slurp(object).substr(0, 4);
+    if (header.size() < 4) return 0;
+    uint32_t id = 0;
+    for (int i = 3; i >= 0; --i) id = id << 8 | static_cast<unsigned char>(header[i]);
+    return static_cast<pid_t>(id);
   }
 
   void stopService() {
