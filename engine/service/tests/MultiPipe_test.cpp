@@ -181,6 +181,7 @@ TEST_F(MultiPipeTest, AnOverlongPrefixIsNamedInTheError) {
   const std::string ok(MultiPipe::kMaxShmPrefix, '%');  // escaped, three times as long
   ::setenv("CORVANE_SHM_PREFIX", ok.c_str(), 1);
   { MultiPipe fits(kS, kC, kChannel, 30); }
+  MultiPipe::removeChannel(kChannel);  // its lock outlives it
   for (size_t length : {size_t{65}, size_t{300}}) {
     ::setenv("CORVANE_SHM_PREFIX", std::string(length, 'p').c_str(), 1);
     try {

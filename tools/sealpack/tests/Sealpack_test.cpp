@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/foundation/NamedLock.h"
+#include "engine/service/MultiPipe.h"
 #include "tools/packreader/PackageReader.h"
 
 namespace {
@@ -302,14 +303,35 @@ TEST_F(SealpackTest, TheEngineLogIsTheUsersOwnAndNeverStopsABuild) {
   PackageReader::open(path("b.qlx")).verify();
 }
 
-TEST_F(SealpackTest, AStoppedServiceFailsTheBuildInsteadOfHangingIt) {
-  startService();
+TEST_F(SealpackTest, AServiceThatDoesNotAnswerFailsTheBuildInsteadOfHangingIt) {
+  // Registered on both channels and alive, but it never reads a request
+  // (a hung or replaced service).
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t silent = fork();
+  ASSERT_GE(silent, 0);
+  if (silent == 0) {
+    MultiPipe replies(1024, 20, "rPipe", 30);
+    MultiPipe requests(1024, 20, "wPipe", 30);
+    char ok = replies.registerServer() && requests.registerServer() ? 1 : 0;
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(ok, 1);
+
   makeFile("a.txt", 10);
-  kill(service_, SIGSTOP);
   Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
-  kill(service_, SIGCONT);
+  kill(silent, SIGKILL);
+  waitpid(silent, nullptr, 0);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("process " + std::to_string(service_)), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Corvane Service (process " + std::to_string(silent) + ") did not answer within 5 seconds"),
+            std::string::npos)
+      << r.err;
   EXPECT_FALSE(std::filesystem::exists(path("a.qlx")));
 }
 
