@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/NamedLock.h"
 #include "engine/service/MultiPipe.h"
 #include "tools/packreader/PackageReader.h"
 
@@ -79,10 +78,9 @@ class SealpackTest : public ::testing::Test {
         kill(static_cast<pid_t>(std::stol(name)), SIGTERM);
       }
     }
-    // Named locks outlive their users; this test's are not needed again.
-    for (const char* channel : {"rPipe_Mutex", "wPipe_Mutex"}) {
-      lk_unlinkName((prefix_ + channel).c_str());
-    }
+    // Named locks outlive their users, and so does a channel whose users were
+    // killed; this test's are not needed again.
+    for (const char* channel : {"rPipe", "wPipe"}) MultiPipe::removeChannel(channel);
     std::filesystem::remove_all(dir_);
   }
 
