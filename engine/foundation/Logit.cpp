@@ -9,8 +9,16 @@
 #include <ctime>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "engine/foundation/CSTime.h"
+#include "platform/DebugOutput.h"
 #include "platform/PlatformPath.h"
+#include "platform/UserDirs.h"
 
 LogitException::LogitException(const char* format, ...) {
   va_list args;
@@ -51,6 +59,32 @@ std::string baseName(const char* name) {
   return dos.GetData() + (slash + 1);
 }
 
+// Opens a log file for appending (mode 'o': truncated) without following a
+// link at its path; -1 with errno set on failure.  O_NONBLOCK keeps a FIFO
+// planted at the path from blocking the open; only regular files pass.
+int openLogDescriptor(const std::string& native, char mode, bool ownerOnly) {
+  int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  if (mode == 'o') flags |= O_TRUNC;
+  const int fd = ::open(native.c_str(), flags, 0600);
+  if (fd < 0) return -1;
+  struct stat st;
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;
+  } else if (ownerOnly && st.st_uid != ::geteuid()) {
+    error = EPERM;
+  }
+  if (error == 0 && ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND) != 0) error = errno;
+  if (error != 0) {
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 std::string formatMessage(const char* format, va_list args) {
   char buffer[Logit::kMaxMessage + 1];
   if (format == nullptr) return std::string();
@@ -74,16 +108,41 @@ const char* Logit::levelName(int level) { return level >= kNone && level <= kAll
 
 void Logit::openFiles(const char* mainName, const char* errorName, char mode) {
   closeFiles();
-  const int flags = mode == 'o' ? SFile::kCreate : SFile::kWrite;
+  writeFailureSaid_ = false;
   for (auto [file, name] : {std::pair{&main_, mainName}, std::pair{&error_, errorName}}) {
     if (name == nullptr || *name == '\0') continue;
-    try {
-      file->Open(name, flags);
-      if (mode != 'o') file->SeekFromEnd(0);
-    } catch (const SFileException&) {
-      throw LogitException("Logit::openFiles() - fopen() failed on %s\n", name);
-    }
+    const int fd = openLogDescriptor(plat::nativePath(name), mode, false);
+    if (fd < 0) throw LogitException("Logit::openFiles() - fopen() failed on %s\n", name);
+    file->Attach(fd, name);
   }
+}
+
+void Logit::openUserLogFile(const char* path, char mode) {
+  closeFiles();
+  writeFailureSaid_ = false;
+  const std::string native = path != nullptr ? path : "";
+  const size_t slash = native.find_last_of('/');
+  std::string error;
+  if (native.empty() || slash == std::string::npos) {
+    throw LogitException("Logit::openUserLogFile() - no log path");
+  }
+  if (slash > 0 && !plat::makePrivateDirs(native.substr(0, slash), &error)) {
+    throw LogitException("Logit::openUserLogFile() - %s", error.c_str());
+  }
+  const int fd = openLogDescriptor(native, mode, true);
+  if (fd < 0) {
+    throw LogitException("Logit::openUserLogFile() - cannot open %s: %s", native.c_str(), std::strerror(errno));
+  }
+  main_.Attach(fd, native.c_str());
+  logPath_ = native.c_str();
+}
+
+void Logit::writeLine(SFile& file, const std::string& line) {
+  if (file.Write(line.data(), static_cast<int>(line.size())) == static_cast<int>(line.size())) return;
+  if (writeFailureSaid_) return;
+  writeFailureSaid_ = true;
+  plat::debugOutputF("Logit: writing %s failed (%s); the log goes on without the lines it cannot write",
+                     file.GetFileName().GetData(), std::strerror(file.GetLastError()));
 }
 
 void Logit::openLogFiles(const char* mainName, const char* errorName, char mode, int echo, bool tryRelocate) {
@@ -151,12 +210,12 @@ void Logit::write(int level, const char* text) {
   if (echo_) echoTo(stdout, line);
   if (!main_.IsOpen()) return;
   if (!timeStamp_) {
-    main_.Write(line.data(), static_cast<int>(line.size()));
+    writeLine(main_, line);
     return;
   }
   makeTimeStamp();
   const std::string full = std::string(stamp_) + "  " + levelField(level) + " " + line;
-  main_.Write(full.data(), static_cast<int>(full.size()));
+  writeLine(main_, full);
 }
 
 void Logit::writeRaw(int, const char* text) {
@@ -168,7 +227,7 @@ void Logit::writeRaw(int, const char* text) {
     makeTimeStamp();
     full = std::string(stamp_) + "  " + line;
   }
-  main_.Write(full.data(), static_cast<int>(full.size()));
+  writeLine(main_, full);
 }
 
 void Logit::writeError(int, const char* text) {
@@ -180,7 +239,7 @@ void Logit::writeError(int, const char* text) {
     makeTimeStamp();
     full = std::string(stamp_) + "  " + line;
   }
-  error_.Write(full.data(), static_cast<int>(full.size()));
+  writeLine(error_, full);
 }
 
 void Logit::fatal(int exitCode, const char* format, ...) {
@@ -199,7 +258,7 @@ void Logit::fatal(int exitCode, const char* format, ...) {
         makeTimeStamp();
         full = std::string(stamp_) + "  " + levelField(kCritical) + " " + line;
       }
-      target.Write(full.data(), static_cast<int>(full.size()));
+      writeLine(target, full);
     }
   }
   closeFiles();

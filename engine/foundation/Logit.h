@@ -6,7 +6,15 @@
 // level name, and end in CR LF.  A second file may take error output.  When
 // the log file cannot be created where asked, it can move to the temporary
 // directory.  Open failures throw LogitException.
+//
+// Log files are made with mode 0600 and never through a symbolic link (a
+// link or anything but a regular file at the log's path is refused), so that
+// a link planted in a shared folder cannot turn the log against another
+// file.  A write that fails is said once on the debug output; logging goes
+// on.
 #pragma once
+
+#include <string>
 
 #include "engine/foundation/SFile.h"
 #include "engine/foundation/SString.h"
@@ -48,6 +56,10 @@ class Logit {
   // Mode 'o' creates the files anew; any other mode appends.  Empty names
   // leave that file closed.
   void openFiles(const char* mainName, const char* errorName, char mode);
+  // Opens the main file at the native |path| as a per-user log: missing
+  // folders are made with mode 0700 and the file must belong to this
+  // process's user.  No error file.
+  void openUserLogFile(const char* path, char mode);
   void closeFiles();
 
   void setLevel(int level) { level_ = level; }
@@ -85,6 +97,7 @@ class Logit {
  private:
   void makeTimeStamp();
   SString lineOf(const char* text, const char* levelField);
+  void writeLine(SFile& file, const std::string& line);
 
   int level_ = kNone;
   int defaultLevel_ = kAll;
@@ -95,4 +108,5 @@ class Logit {
   SFile main_;
   SFile error_;
   SString logPath_;
+  bool writeFailureSaid_ = false;
 };

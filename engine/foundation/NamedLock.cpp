@@ -22,9 +22,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "engine/foundation/NamedLockShared.h"
 #include "platform/LastError.h"
+#include "platform/ProcessMaps.h"
 
 namespace {
 
@@ -99,37 +101,73 @@ void sleepMillis(long ms) {
   ::nanosleep(&ts, nullptr);
 }
 
-// Opens an object another process created; waits until it is set up.
+// Takes over an object whose creator died before setting it up: nobody else
+// has it mapped, so nobody can be using it.  Of several processes that find
+// it so, the one whose compare-and-swap on the ready word succeeds sets it
+// up; the others wait for it like for any creator.
+bool recoverUnready(NamedLockShared* shared, uint32_t seen, const plat::MappedObject& object) {
+  if (plat::anyProcessMapsObject(object, ::getpid())) return false;
+  const uint32_t claim = 0x80000000u | static_cast<uint32_t>(::getpid());
+  if (!shared->ready.compare_exchange_strong(seen, claim, std::memory_order_acq_rel)) return false;
+  std::memset(&shared->mutex, 0, sizeof shared->mutex);
+  std::memset(&shared->cond, 0, sizeof shared->cond);
+  return initialiseShared(shared);
+}
+
+// Opens an object another process created; waits until it is set up, and
+// sets it up itself when the creator has evidently died half-way.
 NamedLockShared* openExisting(int fd) {
-  for (int waited = 0; waited <= kReadyWaitMillis; waited += 5) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return nullptr;
-    // Mapping before the creator has sized the object would fault on access.
-    if (static_cast<size_t>(st.st_size) >= sizeof(NamedLockShared)) {
-      void* p = ::mmap(nullptr, sizeof(NamedLockShared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-      if (p == MAP_FAILED) return nullptr;
-      auto* shared = static_cast<NamedLockShared*>(p);
-      for (; waited <= kReadyWaitMillis; waited += 5) {
-        if (shared->ready.load(std::memory_order_acquire) == kNamedLockReady) return shared;
-        sleepMillis(5);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return nullptr;
+  const plat::MappedObject object{st.st_dev, st.st_ino};
+  // Mapping before the creator has sized the object would fault on access.
+  for (int waited = 0; static_cast<size_t>(st.st_size) < sizeof(NamedLockShared); waited += 5) {
+    if (waited >= kReadyWaitMillis) {
+      if (plat::anyProcessMapsObject(object, ::getpid()) || ::ftruncate(fd, sizeof(NamedLockShared)) != 0) {
+        return nullptr;
       }
-      ::munmap(p, sizeof(NamedLockShared));
-      return nullptr;
+      break;
+    }
+    sleepMillis(5);
+    if (::fstat(fd, &st) != 0) return nullptr;
+  }
+  void* p = ::mmap(nullptr, sizeof(NamedLockShared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return nullptr;
+  auto* shared = static_cast<NamedLockShared*>(p);
+  bool triedRecovery = false;
+  for (int waited = 0; waited <= 2 * kReadyWaitMillis; waited += 5) {
+    const uint32_t seen = shared->ready.load(std::memory_order_acquire);
+    if (seen == kNamedLockReady) return shared;
+    if (waited >= kReadyWaitMillis && !triedRecovery) {
+      triedRecovery = true;
+      if (recoverUnready(shared, seen, object)) return shared;
     }
     sleepMillis(5);
   }
+  ::munmap(p, sizeof(NamedLockShared));
   return nullptr;
+}
+
+// Whether the open object belongs to this process's user; its mode is
+// narrowed to the owner when an older build left it open to everyone.
+bool ownedBySelf(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+  return true;
 }
 
 int failCreate() { return plat::setLastError(1, "lk_initMutex::create event failed"), -1; }
 
 }  // namespace
 
-// Characters outside [A-Za-z0-9._-] are written as %XX so that distinct
-// lock names never share an object; very long names are cut and tagged
-// with a hash to stay within the system's name limit.
+// Locks are per user: the effective user id is part of the object name, so
+// users never meet on (or wedge) each other's locks.  Characters outside
+// [A-Za-z0-9._-] are written as %XX so that distinct lock names never share
+// an object; very long names are cut and tagged with a hash to stay within
+// the system's name limit.
 std::string lk_objectName(const char* name) {
-  std::string object = "/corvane-lock-";
+  std::string object = "/corvane-" + std::to_string(::geteuid()) + "-";
   static const char kHex[] = "0123456789ABCDEF";
   for (const char* p = name ? name : ""; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
@@ -164,10 +202,9 @@ int lk_initMutex(NamedLock* lock, const char* name, int noInitialLock) {
   // O_EXCL decides which process creates and initialises the object; the
   // loop covers an object that vanishes between our two attempts.
   for (int attempt = 0; attempt < 10; ++attempt) {
-    int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd >= 0) {
-      // Any user may use the lock, whatever our umask says.
-      ::fchmod(fd, 0666);
+      ::fchmod(fd, 0600);  // usable by its owner whatever the umask says
       if (::ftruncate(fd, sizeof(NamedLockShared)) != 0) {
         ::close(fd);
         ::shm_unlink(object.c_str());
@@ -200,6 +237,13 @@ int lk_initMutex(NamedLock* lock, const char* name, int noInitialLock) {
       if (errno == ENOENT) continue;
       return failCreate();
     }
+    // Another user may have made an object of this name: using it would
+    // let that user hold the lock for ever, so it is refused.
+    if (!ownedBySelf(fd)) {
+      ::close(fd);
+      return plat::setLastError(EPERM, "lk_initMutex::create event failed - the lock belongs to another user"),
+             -1;
+    }
     NamedLockShared* shared = openExisting(fd);
     ::close(fd);
     if (shared == nullptr) return failCreate();
@@ -210,8 +254,18 @@ int lk_initMutex(NamedLock* lock, const char* name, int noInitialLock) {
   return failCreate();
 }
 
-bool lk_lock(NamedLock* lock) {
+bool lk_lock(NamedLock* lock) { return lk_lockFor(lock, -1); }
+
+bool lk_lockFor(NamedLock* lock, int timeoutMillis) {
   if (lock == nullptr || lock->event == nullptr) return false;
+  timespec giveUp;
+  clock_gettime(CLOCK_MONOTONIC, &giveUp);
+  giveUp.tv_sec += timeoutMillis / 1000;
+  giveUp.tv_nsec += static_cast<long>(timeoutMillis % 1000) * 1000000L;
+  if (giveUp.tv_nsec >= 1000000000L) {
+    giveUp.tv_nsec -= 1000000000L;
+    giveUp.tv_sec += 1;
+  }
   if (!lock->strict && lock->ownerProcess == ::getpid()) return true;
   NamedLockShared* shared = lock->event;
   if (!lockShared(shared)) return false;
@@ -221,6 +275,11 @@ bool lk_lock(NamedLock* lock) {
     if (processIsGone(shared->ownerProcess)) break;
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
+    if (timeoutMillis >= 0 && (deadline.tv_sec > giveUp.tv_sec ||
+                               (deadline.tv_sec == giveUp.tv_sec && deadline.tv_nsec >= giveUp.tv_nsec))) {
+      pthread_mutex_unlock(&shared->mutex);
+      return false;
+    }
     deadline.tv_nsec += kOwnerCheckNanos;
     if (deadline.tv_nsec >= 1000000000L) {
       deadline.tv_nsec -= 1000000000L;
@@ -267,3 +326,8 @@ void lk_setOption2(NamedLock* lock, unsigned char value) {
 }
 
 void lk_unlinkName(const char* name) { ::shm_unlink(lk_objectName(name).c_str()); }
+
+pid_t lk_ownerProcess(const NamedLock* lock) {
+  if (lock == nullptr || lock->event == nullptr) return -1;
+  return lock->event->ownerProcess;  // a plain read: for messages only
+}

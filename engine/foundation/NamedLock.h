@@ -4,7 +4,9 @@
 // time across every process that opens the same name.  On Linux it is a POSIX
 // shared-memory object holding the lock state and the owner (process id and
 // thread id); a lock whose owner process has died is taken over by the next
-// process that asks instead of blocking everyone for ever.
+// process that asks instead of blocking everyone for ever.  Locks are per
+// user: the object is named after the effective user id, made with mode 0600
+// and refused when another user owns it.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +29,11 @@ struct NamedLock {
 // otherwise the creator takes it unless |noInitialLock| is non-zero.
 int lk_initMutex(NamedLock* lock, const char* name, int noInitialLock);
 bool lk_lock(NamedLock* lock);
+// lk_lock with a time limit: false when another live process still holds
+// the lock after |timeoutMillis| (a negative limit waits for ever).
+bool lk_lockFor(NamedLock* lock, int timeoutMillis);
+// The owner process recorded in the shared state (-1 when free).
+pid_t lk_ownerProcess(const NamedLock* lock);
 void lk_unlock(NamedLock* lock);
 void lk_close(NamedLock* lock);
 void lk_setStrict(NamedLock* lock, unsigned char strict);

@@ -109,6 +109,14 @@ void SFile::Open(const char* name, int flags) {
   end_ = false;
 }
 
+void SFile::Attach(int fd, const char* name) {
+  Close();
+  Start();
+  fd_ = fd;
+  fileName_ = name != nullptr ? name : "";
+  end_ = false;
+}
+
 void SFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -40,6 +40,9 @@ class SFile {
   virtual ~SFile();
 
   void Open(const char* name, int flags);
+  // Takes over an open descriptor (the file closes it); |name| is kept as
+  // the file name.
+  void Attach(int fd, const char* name);
   bool IsOpen() const { return fd_ >= 0; }
 
   virtual void Close();

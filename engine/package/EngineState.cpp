@@ -9,7 +9,9 @@
 
 #include "engine/foundation/Logit.h"
 #include "engine/foundation/ServRandom.h"
+#include "platform/DebugOutput.h"
 #include "platform/PlatformPath.h"
+#include "platform/UserDirs.h"
 
 namespace {
 int gInstanceCount = 0;
@@ -21,11 +23,14 @@ SString& programDir() {
   return *gProgramDir;
 }
 
-// Path of the engine log as the engine names it; the platform layer maps the
-// drive to its root and Logit moves the file to the temporary directory when
-// it cannot be created there.
-const char* const kLogDirectory = "c:/temp/";
-const char* const kLogName = "sealEngine.log";
+// The engine log is per user, in the user's state folder: a fixed file in a
+// shared folder would belong to whichever user made it first (so no other
+// user could build) and could be pointed at another file with a link.
+const char* const kLogFolder = "/corvane";
+const char* const kLogName = "/sealEngine.log";
+// The engine's log level (WARNING) for messages logged without one, like
+// the build's start and end lines.
+constexpr int kEngineLogLevel = 5;
 
 std::string hostProgramName() {
   char path[PATH_MAX];
@@ -66,16 +71,24 @@ Logit& engineLog() {
   return *log;
 }
 
+std::string engineLogFile() {
+  const std::string state = plat::userStateDir();
+  return state.empty() ? std::string() : state + kLogFolder + kLogName;
+}
+
 void engineObjectCreated() {
   if (gInstanceCount++ == 0) {
+    // A log that cannot be had never stops a build: the engine works on
+    // without it and says so once (writing to a closed log is skipped).
+    const std::string path = engineLogFile();
     try {
-      SString name = SString(kLogDirectory) + SString(kLogName);
-      engineLog().openLogFiles(name.GetData(), "", 'a', 0, true);
-    } catch (...) {
-      gInstanceCount = 0;
-      throw;
+      if (path.empty()) throw LogitException("no home folder to keep it in");
+      engineLog().openUserLogFile(path.c_str(), 'a');
+    } catch (const LogitException& e) {
+      plat::debugOutputF("sealEngine: working without the engine log: %s", e.getMessage());
     }
-    engineLog().setLevel(5);
+    engineLog().setLevel(kEngineLogLevel);
+    engineLog().setDefaultLevel(kEngineLogLevel);
     serv_seedRandomFromClock();
   }
 }

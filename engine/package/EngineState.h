@@ -3,13 +3,19 @@
 // CSealEngine objects driven from one thread at a time.
 #pragma once
 
+#include <string>
+
 #include "engine/foundation/SString.h"
 
 class Logit;
 
-// The engine log ("c:/temp/sealEngine.log", moved to the temporary
-// directory when that cannot be created).
+// The engine log: per user, "$XDG_STATE_HOME/corvane/sealEngine.log"
+// (default ~/.local/state/corvane/sealEngine.log), made with mode 0600 in
+// folders of mode 0700; levels WARNING.  When it cannot be opened the engine
+// works without it.
 Logit& engineLog();
+// The native path of the engine log; empty when the user has no home.
+std::string engineLogFile();
 
 // Called by every constructor / destructor of CSealEngine: the first live
 // object opens the log and seeds the engine-wide random source, the last one

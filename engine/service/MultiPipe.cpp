@@ -16,6 +16,7 @@
 
 #include "engine/service/ProcessList.h"
 #include "platform/DebugOutput.h"
+#include "platform/ProcessMaps.h"
 
 MultiPipeException::MultiPipeException(const char* format, ...) {
   va_list args;
@@ -69,6 +70,17 @@ std::string shmPrefix() {
   return prefix != nullptr ? prefix : "";
 }
 
+// Whether a header describes a layout at all (a creator that died before
+// writing it leaves zeros) and the object is large enough for it.
+bool headerIsValid(const unsigned char* header, off_t objectSize) {
+  const int32_t size = loadI32(header + kSize);
+  const int32_t count = loadI32(header + kCount);
+  if (size < 3 || size > MultiPipe::kMaxSlotSize || count < 1 || loadI32(header + kAttached) < 0) return false;
+  const int64_t layout =
+      MultiPipe::kHeaderSize + static_cast<int64_t>(count) * (MultiPipe::kSlotHeaderSize + static_cast<int64_t>(size));
+  return layout <= INT32_MAX && objectSize >= layout;
+}
+
 }  // namespace
 
 // Holds the channel lock for a scope, so that every way out of an operation
@@ -83,7 +95,14 @@ class MultiPipe::Guard {
 
   void lock() {
     if (held_) return;
-    if (!lk_lock(&lock_)) throw MultiPipeException("MultiPipe - lk_lock() failed");
+    if (!lk_lockFor(&lock_, kLockWaitMs)) {
+      const pid_t owner = lk_ownerProcess(&lock_);
+      if (owner > 0) {
+        throw MultiPipeException("MultiPipe - process %d has held the channel lock for over %d ms",
+                                 static_cast<int>(owner), kLockWaitMs);
+      }
+      throw MultiPipeException("MultiPipe - lk_lock() failed");
+    }
     held_ = true;
   }
   void unlock() {
@@ -100,11 +119,12 @@ class MultiPipe::Guard {
 // ---------------------------------------------------------------- names
 
 std::string MultiPipe::mappingObjectName(const char* name) {
-  // Only a safe character set reaches the system; anything else is written
-  // as %XX so that distinct channel names never share an object.
+  // Channels are per user: the effective user id is part of the name.  Only
+  // a safe character set reaches the system; anything else is written as
+  // %XX so that distinct channel names never share an object.
   static const char kHex[] = "0123456789ABCDEF";
   std::string full = shmPrefix() + (name != nullptr ? name : "") + "_MMap";
-  std::string object = "/corvane-";
+  std::string object = "/corvane-" + std::to_string(::geteuid()) + "-";
   for (unsigned char c : full) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
         c == '-') {
@@ -120,6 +140,13 @@ std::string MultiPipe::mappingObjectName(const char* name) {
 
 std::string MultiPipe::lockName(const char* name) {
   return shmPrefix() + (name != nullptr ? name : "") + "_Mutex";
+}
+
+void MultiPipe::checkShmPrefix() {
+  const size_t length = shmPrefix().size();
+  if (length > static_cast<size_t>(kMaxShmPrefix)) {
+    throw MultiPipeException("CORVANE_SHM_PREFIX is too long (%zu characters; at most %d)", length, kMaxShmPrefix);
+  }
 }
 
 void MultiPipe::removeChannel(const char* name) {
@@ -145,7 +172,11 @@ MultiPipe::MultiPipe(int slotSize, int slotCount, const char* name, int roomWait
     throw MultiPipeException("MultiPipe - invalid slot size %d or slot count %d", slotSize, slotCount);
   }
   mappingSize_ = static_cast<size_t>(kHeaderSize) + static_cast<size_t>(slotCount) * (kSlotHeaderSize + slotSize);
+  checkShmPrefix();
   objectName_ = mappingObjectName(name_.GetData());
+  if (objectName_.size() > kMaxObjectName) {
+    throw MultiPipeException("MultiPipe - channel name too long: %.64s...", objectName_.c_str());
+  }
 
   // The lock is set up before the mapping and every open happens under it,
   // so that the last process to detach can remove the mapping's name without
@@ -161,10 +192,10 @@ MultiPipe::MultiPipe(int slotSize, int slotCount, const char* name, int roomWait
     Guard guard(lock_);
     guard.lock();
 
-    fd = ::shm_open(objectName_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    fd = ::shm_open(objectName_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd >= 0) {
       created = true;
-      ::fchmod(fd, 0666);  // open to every user, whatever the umask
+      ::fchmod(fd, 0600);  // usable by its owner whatever the umask says
     } else if (errno == EEXIST) {
       fd = ::shm_open(objectName_.c_str(), O_RDWR, 0);
     }
@@ -172,35 +203,53 @@ MultiPipe::MultiPipe(int slotSize, int slotCount, const char* name, int roomWait
 
     struct stat st;
     if (::fstat(fd, &st) != 0) throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
-    // An object too small for a header was left by a creator that died
-    // before sizing it (under this lock): start it afresh.
-    if (!created && st.st_size < kHeaderSize) created = true;
+    // An object of this name made by another user is not ours to use: it
+    // could be wedged or removed under us.
+    if (st.st_uid != ::geteuid()) {
+      throw MultiPipeException("MultiPipe - %s belongs to another user", objectName_.c_str());
+    }
+    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);  // left open by an older build
+    object_ = plat::MappedObject{st.st_dev, st.st_ino};
 
-    if (created) {
-      if (::ftruncate(fd, static_cast<off_t>(mappingSize_)) != 0) {
-        throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
-      }
-    } else {
-      unsigned char header[kHeaderSize];
+    if (!created) {
+      unsigned char header[kHeaderSize] = {};
       auto readHeader = [&] {
-        if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+        if (::fstat(fd, &st) != 0) throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
+        std::memset(header, 0, sizeof header);
+        if (st.st_size >= kHeaderSize && ::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
           throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
         }
       };
+      auto matches = [&] {
+        return headerIsValid(header, st.st_size) && loadI32(header + kSize) == slotSize_ &&
+               loadI32(header + kCount) == slotCount_;
+      };
       readHeader();
-      if (loadI32(header + kSize) != slotSize_ || loadI32(header + kCount) != slotCount_) {
-        guard.unlock();
-        sleepMillis(kMismatchPauseMs);
-        guard.lock();
-        readHeader();
+      if (!matches()) {
+        if (!plat::anyProcessMapsObject(object_)) {
+          // No process holds it, so nobody can be using it: most often a
+          // creator that died before writing the header (creation happens
+          // under the lock, which passed to us when it died).  Start afresh.
+          plat::debugOutputF("MultiPipe %s: rebuilt %s, which no process uses (slot size %d, count %d)",
+                             name_.GetData(), objectName_.c_str(), loadI32(header + kSize), loadI32(header + kCount));
+          created = true;
+        } else {
+          // The creator may still be filling the header.
+          guard.unlock();
+          sleepMillis(kMismatchPauseMs);
+          guard.lock();
+          readHeader();
+          if (!matches()) {
+            if (loadI32(header + kSize) != slotSize_ || !headerIsValid(header, st.st_size)) {
+              throw MultiPipeException("MultiPipe - MultiPipe() size mis-match");
+            }
+            throw MultiPipeException("MultiPipe - MultiPipe() count mis-match");
+          }
+        }
       }
-      if (loadI32(header + kSize) != slotSize_) throw MultiPipeException("MultiPipe - MultiPipe() size mis-match");
-      if (loadI32(header + kCount) != slotCount_) throw MultiPipeException("MultiPipe - MultiPipe() count mis-match");
-      // The header agrees but the object is shorter than that layout:
-      // mapping it would fault on the missing pages.
-      if (::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < mappingSize_) {
-        throw MultiPipeException("MultiPipe - MultiPipe() size mis-match");
-      }
+    }
+    if (created && ::ftruncate(fd, static_cast<off_t>(mappingSize_)) != 0) {
+      throw MultiPipeException("MultiPipe - CreateFileMapping() failed");
     }
 
     void* view = ::mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -218,6 +267,7 @@ MultiPipe::MultiPipe(int slotSize, int slotCount, const char* name, int roomWait
     } else {
       storeI32(view_ + kAttached, loadI32(view_ + kAttached) + 1);
     }
+    attachedBy_ = ::getpid();
   } catch (...) {
     // The guard has released the lock; a half-made object of ours must not
     // be found by the next opener.
@@ -226,7 +276,7 @@ MultiPipe::MultiPipe(int slotSize, int slotCount, const char* name, int roomWait
       ::munmap(view_, mappingSize_);
       view_ = nullptr;
     }
-    if (created && lk_lock(&lock_)) {
+    if (created && lk_lockFor(&lock_, kLockWaitMs)) {
       ::shm_unlink(objectName_.c_str());
       lk_unlock(&lock_);
     }
@@ -239,6 +289,12 @@ MultiPipe::~MultiPipe() { detach(); }
 
 void MultiPipe::detach() {
   if (view_ == nullptr) return;
+  if (attachedBy_ != ::getpid()) {
+    // A forked copy of the object: the attachment is its parent's.
+    ::munmap(view_, mappingSize_);
+    view_ = nullptr;
+    return;
+  }
   try {
     Guard guard(lock_);
     guard.lock();
@@ -250,9 +306,16 @@ void MultiPipe::detach() {
     int attached = loadI32(view_ + kAttached) - 1;
     storeI32(view_ + kAttached, attached > 0 ? attached : 0);
     if (attached <= 0) {
-      if (loadU32(view_ + kServerId) == ownPid()) view_[kAvailable] = 0;
-      // The original mapping vanished with its last handle; do the same.
-      ::shm_unlink(objectName_.c_str());
+      const uint32_t server = loadU32(view_ + kServerId);
+      if (server == ownPid()) view_[kAvailable] = 0;
+      // The original mapping vanished with its last handle; do the same,
+      // unless the count has drifted and a live server still holds it.
+      if (server == ownPid() || !isChannelServer(server)) {
+        ::shm_unlink(objectName_.c_str());
+      } else {
+        plat::debugOutputF("MultiPipe %s: attached count ran out while process %u serves; kept", name_.GetData(),
+                           server);
+      }
     }
   } catch (const MultiPipeException& e) {
     plat::debugOutputF("MultiPipe %s: detach without the lock: %s", name_.GetData(), e.getMessage());
@@ -375,11 +438,16 @@ void MultiPipe::ringRead(const unsigned char* ring, int offset, unsigned char* d
 
 // ---------------------------------------------------------------- server
 
+bool MultiPipe::isChannelServer(uint32_t pid) const {
+  if (pid == 0 || pid > static_cast<uint32_t>(INT32_MAX)) return false;
+  return processExists(pid) && plat::processMapsObject(static_cast<pid_t>(pid), object_);
+}
+
 bool MultiPipe::isServerAvailable() {
   if (registered_) return true;
   uint32_t server = loadU32(view_ + kServerId);
   if (server == 0 || view_[kAvailable] == 0) return false;
-  if (processExists(server)) return true;
+  if (isChannelServer(server)) return true;
   Guard guard(lock_);
   guard.lock();
   // A new server may have registered since the pid was read.
@@ -391,7 +459,7 @@ bool MultiPipe::registerServer() {
   Guard guard(lock_);
   guard.lock();
   uint32_t server = loadU32(view_ + kServerId);
-  if (server != 0 && server != ownPid() && view_[kAvailable] != 0 && processExists(server)) return false;
+  if (server != 0 && server != ownPid() && view_[kAvailable] != 0 && isChannelServer(server)) return false;
   storeU32(view_ + kServerId, ownPid());
   view_[kAvailable] = 1;
   registered_ = 1;
@@ -500,11 +568,19 @@ void MultiPipe::takeMessage(int slot, SString& out, uint32_t& sender) {
   if (messages < 1) resetSlot(slot);
 }
 
-void MultiPipe::read(SString& out, uint32_t reader, uint32_t& sender, bool /*wait*/) {
+void MultiPipe::read(SString& out, uint32_t reader, uint32_t& sender, bool /*wait*/, int timeoutMs) {
   out = SString();
   if (reader == 0) reader = ownPid();
   if (loadU32(view_ + kServerId) == 0) throw MultiPipeException("server is no longer available");
   if (!isServerAvailable()) throw MultiPipePeerException(kPeerWhileReading);
+
+  timespec start;
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  auto waitedMs = [&start] {
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+  };
 
   Guard guard(lock_);
   guard.lock();
@@ -512,6 +588,7 @@ void MultiPipe::read(SString& out, uint32_t reader, uint32_t& sender, bool /*wai
   while (slot == -2) {
     guard.unlock();
     do {
+      if (timeoutMs >= 0 && waitedMs() >= timeoutMs) throw MultiPipeTimeoutException(-1);
       sleepMillis(roomWaitMs_);
       slot = findMessage(reader);
       if (!isServerAvailable()) throw MultiPipePeerException(kPeerWhileReading);

@@ -16,17 +16,20 @@
 // addressed to their own pid.  Only whole messages of at most S - 2 bytes
 // are sent (single-message mode).
 //
-// On Linux, N_MMap is the POSIX object "/corvane-<prefix>N_MMap" and the lock
-// is named "<prefix>N_Mutex", where <prefix> is the value of the environment
-// variable CORVANE_SHM_PREFIX (empty by default).  Every process that is to
-// meet on a channel must see the same prefix; tests and private service
-// instances set a unique one so that they never share channels with others.
-// The objects are open to every local user, like the open security of the
-// original mapping, because the service may run under another account.
+// On Linux, N_MMap is the POSIX object "/corvane-<uid>-<prefix>N_MMap" and
+// the lock "/corvane-<uid>-<prefix>N_Mutex", where <uid> is the effective
+// user id and <prefix> the value of the environment variable
+// CORVANE_SHM_PREFIX (empty by default, at most kMaxShmPrefix characters).
+// Channels are per user: the objects are made with mode 0600, and one that
+// another user owns is refused.  Every process that is to meet on a channel
+// must run as the same user and see the same prefix; tests and private
+// service instances set a unique prefix.
 //
 // A channel object is used by one thread at a time.  Shared state left by a
 // process that died (a slot addressed to it, its pid as server, the lock it
-// held) is recovered by the survivors instead of blocking them.
+// held, a channel it was creating) is recovered by the survivors instead of
+// blocking them.  A recorded server counts only while that process holds the
+// channel's mapping, and no wait for the lock lasts beyond kLockWaitMs.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,7 @@
 #include "engine/foundation/NamedLock.h"
 #include "engine/foundation/SString.h"
 #include "engine/service/MultiPipeException.h"
+#include "platform/ProcessMaps.h"
 
 class MultiPipe {
  public:
@@ -44,6 +48,14 @@ class MultiPipe {
   static constexpr int kAcquireAttempts = 3;
   static constexpr int kMismatchPauseMs = 500;
   static constexpr int kMaxSlotSize = 0xFFFF + 2;  // the length prefix is 16 bits
+  // Longest CORVANE_SHM_PREFIX, so that every object name stays within the
+  // system's limit even with every character escaped.
+  static constexpr int kMaxShmPrefix = 64;
+  static constexpr size_t kMaxObjectName = 254;  // NAME_MAX with the leading '/'
+  // How long any process holds the channel lock at most (a few copies of a
+  // slot); a holder that keeps it longer is stopped or hung, and waiting
+  // for it further would hang the waiter too.
+  static constexpr int kLockWaitMs = 5000;
 
   // Peer-exception codes: which check found the server gone.
   static constexpr int32_t kPeerWhileReading = 0;
@@ -73,9 +85,10 @@ class MultiPipe {
   // its pid.  |sender| 0 means this process.
   void write(const char* data, int length, uint32_t& addressee, uint32_t sender = 0);
   // Waits for the next message addressed to |reader| (0: this process) as
-  // long as the server lives.  |wait| is kept for the original interface:
-  // both settings wait.
-  void read(SString& out, uint32_t reader, uint32_t& sender, bool wait = true);
+  // long as the server lives, and at most |timeoutMs| when that is not
+  // negative (then MultiPipeTimeoutException).  |wait| is kept for the
+  // original interface: both settings wait.
+  void read(SString& out, uint32_t reader, uint32_t& sender, bool wait = true, int timeoutMs = -1);
   // The server's poll: takes the next message for |reader| if there is one.
   bool tryRead(SString& out, uint32_t reader, uint32_t& sender);
 
@@ -83,6 +96,10 @@ class MultiPipe {
   // Registered, announced and still running.  Clears the recorded server
   // pid when its process has gone.
   bool isServerAvailable();
+  // Whether process |pid| runs and holds this channel's mapping: only such
+  // a process counts as its server, so a process id reused by an unrelated
+  // process is never taken for the server.
+  bool isChannelServer(uint32_t pid) const;
   // Free bytes of slot |slot| minus the length prefix, or 0.
   int getFreeRoom(int slot) const;
 
@@ -106,6 +123,9 @@ class MultiPipe {
   // The system object names of the channel |name|.
   static std::string mappingObjectName(const char* name);
   static std::string lockName(const char* name);
+  // Throws MultiPipeException naming CORVANE_SHM_PREFIX when it is longer
+  // than kMaxShmPrefix.
+  static void checkShmPrefix();
   // Removes the channel's names from the system; for tests and for
   // cleaning up after a crash, never while the channel is in use.
   static void removeChannel(const char* name);
@@ -133,6 +153,8 @@ class MultiPipe {
   std::string objectName_;
   size_t mappingSize_ = 0;
   unsigned char* view_ = nullptr;
+  plat::MappedObject object_;  // identity of the mapping's object
+  pid_t attachedBy_ = 0;       // the process whose attachment this is
   NamedLock lock_;
   int32_t pollIntervalMs_ = kPollIntervalMs;
   int32_t roomWaitMs_ = 0;

@@ -41,7 +41,16 @@ void Vr32MemoryInterface::send(const SString& text) {
 }
 
 void Vr32MemoryInterface::receive(SString& text) {
-  translateChannelErrors([&] { readPipe_.read(text, ownProcessId_, replySenderId_, true); });
+  translateChannelErrors([&] {
+    try {
+      readPipe_.read(text, ownProcessId_, replySenderId_, true, kReplyWaitMs);
+    } catch (const MultiPipeTimeoutException&) {
+      // Alive and registered, but not answering: stopped, hung, or not
+      // reading this channel any more.
+      throw Vr32MemoryInterfaceException("Corvane Service (process %u) did not answer within %d seconds",
+                                         readPipe_.getServerId(), kReplyWaitMs / 1000);
+    }
+  });
 }
 
 int32_t Vr32MemoryInterface::transact() {

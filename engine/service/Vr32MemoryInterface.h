@@ -9,8 +9,9 @@
 //
 // Transport failures reach the caller as Vr32MemoryInterfaceException:
 // a channel error keeps its text (cut to 127 characters), a wait that ran
-// out is "timeout", and a service that is missing or has gone away is
-// "Could not communicate to Corvane Service.".
+// out is "timeout", a service that is missing or has gone away is
+// "Could not communicate to Corvane Service.", and one that does not answer
+// within kReplyWaitMs says so.
 //
 // The engine's call is querySupportedTypes(): one request, the sorted list
 // of extensions, or a Vr32MemoryInterfaceException with the text to report.
@@ -40,6 +41,10 @@ class Vr32MemoryInterface {
   static constexpr int kSlotSize = 1024;
   static constexpr int kSlotCount = 20;
   static constexpr int kRoomWaitMs = 30;
+  // The longest wait for a reply.  The service answers within milliseconds;
+  // one that has not answered by then is stopped or hung, and the build
+  // fails with a message saying so instead of waiting for ever.
+  static constexpr int kReplyWaitMs = 5000;
   static constexpr uint8_t kSupportedTypesRequest = 21;
   static constexpr const char* kReadChannel = "rPipe";
   static constexpr const char* kWriteChannel = "wPipe";

@@ -115,17 +115,17 @@ void PackService::serveOne(const SString& request, uint32_t requester) {
 
 bool PackService::run(const volatile sig_atomic_t& stop) {
   while (!stop) {
-    if (!stillRegistered()) {
-      // Our pid was cleared (a client judged us gone): claim the channels
-      // back unless another live service has taken them meanwhile.
-      if (!replies_->registerServer() || !requests_->registerServer()) {
-        service_log::error("another service has taken over the channels");
-        return false;
-      }
-      service_log::warning("registration was lost and has been renewed");
-    }
     bool served = false;
     try {
+      if (!stillRegistered()) {
+        // Our pid was cleared (a client judged us gone): claim the channels
+        // back unless another live service has taken them meanwhile.
+        if (!replies_->registerServer() || !requests_->registerServer()) {
+          service_log::error("another service has taken over the channels");
+          return false;
+        }
+        service_log::warning("registration was lost and has been renewed");
+      }
       SString request;
       uint32_t requester = 0;
       while (!stop && requests_->tryRead(request, 0, requester)) {
@@ -133,6 +133,8 @@ bool PackService::run(const volatile sig_atomic_t& stop) {
         served = true;
       }
     } catch (const MultiPipeException& e) {
+      // A channel error, or a client that holds the channel lock and does
+      // not let go (stopped): serve on, the next round may succeed.
       service_log::warning("request dropped: %s", e.getMessage());
     }
     if (!served) sleepMillis(Vr32MemoryInterface::kRoomWaitMs);

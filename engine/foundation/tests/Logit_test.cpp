@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <regex>
 #include <string>
 
 #include "engine/foundation/tests/support/ScratchDir.h"
+#include "platform/DebugOutput.h"
 
 namespace {
 
@@ -19,6 +25,8 @@ class LogitTest : public ::testing::Test {
   std::string contents() const { return ScratchDir::read(mainPath()); }
   ScratchDir dir;
 };
+
+using LogitDeathTest = LogitTest;
 
 TEST(LogitLevels, NamesAreMatchedExactly) {
   const char* names[] = {"NONE", "FATAL", "CRITICAL", "SERIOUS", "CAUTION", "WARNING", "INFO", "VERBOSE", "ALL"};
@@ -156,6 +164,56 @@ TEST_F(LogitTest, FileThatCannotBeCreatedMovesToTheTemporaryDirectory) {
   }
 }
 
+TEST_F(LogitTest, LogFilesArePrivateAndNeverOpenedThroughALink) {
+  const std::string victim = dir.write("victim.txt", "keep me");
+  ASSERT_EQ(symlink(victim.c_str(), mainPath().c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("fifo.log").c_str(), 0600), 0);
+  for (const std::string& name : {mainPath(), dir.file("fifo.log")}) {
+    Logit log;
+    EXPECT_THROW(log.openFiles(name.c_str(), "", 'o'), LogitException) << name;
+    EXPECT_THROW(log.openUserLogFile(name.c_str(), 'a'), LogitException) << name;
+  }
+  EXPECT_EQ(ScratchDir::read(victim), "keep me");
+
+  // A per-user log makes its missing folders for its owner alone.
+  const std::string user = dir.file("state/corvane/engine.log");
+  Logit log;
+  log.openUserLogFile(user.c_str(), 'a');
+  log.setLevel(Logit::kWarning);
+  log.log(Logit::kWarning, "private");
+  EXPECT_TRUE(std::regex_match(ScratchDir::read(user), std::regex(kStamp + "  WARNING  private\r\n")));
+  struct stat st;
+  ASSERT_EQ(stat(user.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  for (const char* folder : {"state", "state/corvane"}) {
+    ASSERT_EQ(stat(dir.file(folder).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  Logit other;
+  other.openFiles(dir.file("plain.log").c_str(), "", 'a');
+  ASSERT_EQ(stat(dir.file("plain.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Writes five lines of which all but the first fail with EFBIG; ends the
+// process with 0 when the debug output heard of it exactly once.
+[[noreturn]] void writeBeyondTheFileSizeLimit(const std::string& path) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{100, 100};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  int said = 0;
+  plat::setDebugHook([&said](const std::string& line) { said += line.find("Logit: writing") == 0; });
+  Logit log;
+  log.openFiles(path.c_str(), "", 'o');
+  log.setLevel(Logit::kAll);
+  for (int i = 0; i < 5; ++i) log.log(Logit::kWarning, "%s", std::string(60, 'x').c_str());
+  std::exit(said == 1 ? 0 : 10 + said);
+}
+
+TEST_F(LogitDeathTest, AFailingWriteIsSaidOnceAndLoggingGoesOn) {
+  EXPECT_EXIT(writeBeyondTheFileSizeLimit(mainPath()), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(LogitTest, EchoReachesTheConsoleEvenWithoutFiles) {
   Logit log;
   log.setLevel(Logit::kAll);
@@ -179,8 +237,6 @@ TEST_F(LogitTest, OpenFailureMessageIsCutTo2048Bytes) {
     EXPECT_EQ(std::string(e.getMessage()), ("Logit::openFiles() - fopen() failed on " + name).substr(0, 2047));
   }
 }
-
-using LogitDeathTest = LogitTest;
 
 TEST_F(LogitDeathTest, FatalWritesToTheErrorFileAndExits) {
   const std::string errorPath = dir.file("error.log");

@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,8 +245,68 @@ TEST_F(NamedLockTest, NonStrictLockIsReentrantPerProcess) {
   lk_close(&lock);
 }
 
+TEST_F(NamedLockTest, ALockIsPrivateToItsUser) {
+  NamedLock lock;
+  ASSERT_EQ(lk_initMutex(&lock, name_.c_str(), 1), 0);
+  int fd = shm_open(lk_objectName(name_.c_str()).c_str(), O_RDONLY, 0);
+  ASSERT_GE(fd, 0);
+  struct stat st;
+  ASSERT_EQ(fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  lk_close(&lock);
+
+  // Only root can make an object that belongs to someone else.
+  if (geteuid() != 0) {
+    close(fd);
+    GTEST_SKIP() << "needs root to give the object to another user";
+  }
+  ASSERT_EQ(fchown(fd, 65534, 65534), 0);
+  close(fd);
+  NamedLock refused;
+  EXPECT_EQ(lk_initMutex(&refused, name_.c_str(), 1), -1);
+  EXPECT_NE(std::string(plat::lastErrorText()).find("belongs to another user"), std::string::npos)
+      << plat::lastErrorText();
+}
+
+TEST_F(NamedLockTest, ALockWhoseCreatorDiedHalfWayIsSetUpAfresh) {
+  // The creator died before sizing the object, or before marking it ready.
+  for (size_t size : {size_t{0}, sizeof(NamedLockShared)}) {
+    lk_unlinkName(name_.c_str());
+    int fd = shm_open(lk_objectName(name_.c_str()).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    close(fd);
+    NamedLock lock;
+    ASSERT_EQ(lk_initMutex(&lock, name_.c_str(), 1), 0) << size;
+    EXPECT_TRUE(lk_lock(&lock)) << size;
+    lk_unlock(&lock);
+    lk_close(&lock);
+    // And others use it like any lock.
+    EXPECT_EQ(waitStatus(spawnHelper("report", name_)), 11) << size;
+  }
+}
+
+TEST_F(NamedLockTest, ATimedWaitGivesUpOnALiveHolder) {
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t holder = spawnHelper("hold-until-gate", name_, gate[0], gate[1]);
+  close(gate[0]);
+  NamedLock lock;
+  ASSERT_EQ(lk_initMutex(&lock, name_.c_str(), 1), 0);
+  // Until the holder has it.
+  for (int i = 0; i < 500 && lk_ownerProcess(&lock) != holder; ++i) usleep(10000);
+  ASSERT_EQ(lk_ownerProcess(&lock), holder);
+  EXPECT_FALSE(lk_lockFor(&lock, 200));
+  close(gate[1]);
+  EXPECT_EQ(waitStatus(holder), 0);
+  EXPECT_TRUE(lk_lockFor(&lock, 200));  // its owner has ended
+  lk_unlock(&lock);
+  lk_close(&lock);
+}
+
 TEST(NamedLockNames, UnsafeCharactersNeverMakeTwoNamesShareAnObject) {
-  EXPECT_EQ(lk_objectName("rPipe"), "/corvane-lock-rPipe");
+  EXPECT_EQ(lk_objectName("rPipe"), "/corvane-" + std::to_string(geteuid()) + "-rPipe");
   EXPECT_NE(lk_objectName("a/b"), lk_objectName("a_b"));
   EXPECT_NE(lk_objectName("a b"), lk_objectName("a%20b"));
   EXPECT_EQ(lk_objectName("a/b").find('/', 1), std::string::npos);

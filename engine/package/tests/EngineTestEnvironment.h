@@ -1,6 +1,6 @@
-// Test environment of the package tests: drive C is mapped to a fresh
-// temporary folder, so the engine log ("c:/temp/sealEngine.log") and every
-// Windows-form path of a test stay inside it.
+// Test environment of the package tests: drive C and the user's state folder
+// (XDG_STATE_HOME) are mapped into a fresh temporary folder, so the engine
+// log and every Windows-form path of a test stay inside it.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,61 @@ TEST_F(CorvaneServiceTest, AServiceKilledWhileAClientWaitsFailsThatClient) {
   service.kill(SIGKILL);
   EXPECT_EQ(client.link().receive(), "Could not communicate to Corvane Service.");
   EXPECT_EQ(client.wait(), 0);
+}
+
+TEST_F(CorvaneServiceTest, AStoppedServiceFailsTheQueryInsteadOfHangingIt) {
+  ServiceProcess service({"--config", config_});
+  ASSERT_TRUE(service.waitUntilServing());
+  service.kill(SIGSTOP);
+  Peer client([](Link& link) {
+    ::alarm(30);  // a wait without end fails the test instead of hanging it
+    link.send(queryError());
+    return 0;
+  });
+  // Either the reply or, should it have stopped inside the lock, the lock.
+  const std::string error = client.link().receive();
+  EXPECT_TRUE(std::regex_search(error, std::regex("process " + std::to_string(service.pid()) + "[) ]"))) << error;
+  EXPECT_EQ(client.wait(), 0);
+  service.kill(SIGKILL);
+}
+
+TEST_F(CorvaneServiceTest, AReusedProcessIdNeitherHangsQueriesNorBlocksANewService) {
+  // The channels name a live process that is no service: the id of an
+  // ended service, reused.
+  Peer stranger([](Link& link) {
+    link.receive();
+    return 0;
+  });
+  {
+    MultiPipe replies(Vr32MemoryInterface::kSlotSize, Vr32MemoryInterface::kSlotCount, "rPipe", 30);
+    MultiPipe requests(Vr32MemoryInterface::kSlotSize, Vr32MemoryInterface::kSlotCount, "wPipe", 30);
+    MultiPipe keepAlive(Vr32MemoryInterface::kSlotSize, Vr32MemoryInterface::kSlotCount, "rPipe", 30);
+    for (const char* channel : {"rPipe", "wPipe"}) {
+      channel_test::storeHeaderField(channel, 0, static_cast<uint32_t>(stranger.pid()));
+      channel_test::storeHeaderField(channel, 4, 1);
+      channel_test::storeHeaderField(channel, 8, 5);  // as left by processes that were killed
+    }
+  }
+  Peer client([](Link& link) {
+    ::alarm(30);
+    link.send(queryError());
+    return 0;
+  });
+  EXPECT_EQ(client.link().receive(), "Could not communicate to Corvane Service.");
+  EXPECT_EQ(client.wait(), 0);
+
+  ServiceProcess service({"--config", config_});
+  ASSERT_TRUE(service.waitUntilServing());
+  EXPECT_EQ(query(), expected_);
+  stranger.link().send("go");
+  EXPECT_EQ(stranger.wait(), 0);
+}
+
+TEST_F(CorvaneServiceTest, AChannelLeftHalfMadeDoesNotStopTheService) {
+  for (const char* channel : {"rPipe", "wPipe"}) channel_test::makeHalfMadeChannel(channel, 20980);
+  ServiceProcess service({"--config", config_});
+  ASSERT_TRUE(service.waitUntilServing());
+  EXPECT_EQ(query(), expected_);
 }
 
 TEST_F(CorvaneServiceTest, AClientKilledInsideTheLockDoesNotBlockOthers) {

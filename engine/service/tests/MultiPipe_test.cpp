@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/foundation/NamedLockShared.h"
 #include "support/ChannelTestSupport.h"
 
 namespace {
@@ -92,7 +93,8 @@ TEST_F(MultiPipeTest, TwoProcessesShareOneMapping) {
   ASSERT_EQ(::fstat(fd, &st), 0);
   ::close(fd);
   EXPECT_EQ(st.st_size, 20980);
-  EXPECT_EQ(st.st_mode & 0777, 0666u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
 
   other.link().send("go");
   EXPECT_EQ(other.wait(), 0);
@@ -138,6 +140,125 @@ TEST_F(MultiPipeTest, AnOpenerWithAnotherLayoutIsRefused) {
   }
   EXPECT_EQ(pipe.getAttachedCount(), 1);
   EXPECT_TRUE(channel_test::lockIsFree(kChannel));
+}
+
+TEST_F(MultiPipeTest, ChannelsBelongToTheirUser) {
+  const std::string uid = std::to_string(::geteuid());
+  EXPECT_EQ(MultiPipe::mappingObjectName(kChannel), "/corvane-" + uid + "-" + channels_.prefix() + "rPipe_MMap");
+  EXPECT_EQ(lk_objectName(MultiPipe::lockName(kChannel).c_str()),
+            "/corvane-" + uid + "-" + channels_.prefix() + "rPipe_Mutex");
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+
+  MultiPipe pipe(kS, kC, kChannel, 30);
+  // Another user can neither use nor remove them.
+  Peer stranger([](Link&) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 9;
+    const std::string objects[] = {MultiPipe::mappingObjectName(kChannel),
+                                   lk_objectName(MultiPipe::lockName(kChannel).c_str())};
+    for (const std::string& object : objects) {
+      if (::shm_open(object.c_str(), O_RDWR, 0) >= 0) return 1;
+      if (::shm_unlink(object.c_str()) == 0) return 2;
+    }
+    return 0;
+  });
+  EXPECT_EQ(stranger.wait(), 0);
+  EXPECT_EQ(pipe.getAttachedCount(), 1);
+
+  // And a channel of that name that another user made is refused.
+  int fd = ::shm_open(MultiPipe::mappingObjectName(kChannel).c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+  ::close(fd);
+  try {
+    MultiPipe refused(kS, kC, kChannel, 30);
+    ADD_FAILURE() << "opened";
+  } catch (const MultiPipeException& e) {
+    EXPECT_NE(std::string(e.getMessage()).find("belongs to another user"), std::string::npos) << e.getMessage();
+  }
+}
+
+TEST_F(MultiPipeTest, AnOverlongPrefixIsNamedInTheError) {
+  const std::string ok(MultiPipe::kMaxShmPrefix, '%');  // escaped, three times as long
+  ::setenv("CORVANE_SHM_PREFIX", ok.c_str(), 1);
+  { MultiPipe fits(kS, kC, kChannel, 30); }
+  MultiPipe::removeChannel(kChannel);  // its lock outlives it
+  for (size_t length : {size_t{65}, size_t{300}}) {
+    ::setenv("CORVANE_SHM_PREFIX", std::string(length, 'p').c_str(), 1);
+    try {
+      MultiPipe pipe(kS, kC, kChannel, 30);
+      ADD_FAILURE() << length;
+    } catch (const MultiPipeException& e) {
+      EXPECT_EQ(std::string(e.getMessage()),
+                "CORVANE_SHM_PREFIX is too long (" + std::to_string(length) + " characters; at most 64)");
+    }
+  }
+  ::setenv("CORVANE_SHM_PREFIX", channels_.prefix().c_str(), 1);
+}
+
+TEST_F(MultiPipeTest, AChannelLeftHalfMadeIsRebuiltUnlessAProcessHoldsIt) {
+  for (size_t size : {size_t{0}, size_t{20980}}) {
+    channel_test::makeHalfMadeChannel(kChannel, size);
+    MultiPipe pipe(kS, kC, kChannel, 30);
+    EXPECT_EQ(pipe.getAttachedCount(), 1) << size;
+    EXPECT_EQ(pipe.getSlotInfo(kC - 1).freeBytes, kS) << size;
+  }
+
+  // A live process holds the damaged mapping: it is not pulled from under it.
+  channel_test::makeHalfMadeChannel(kChannel, 20980);
+  Peer holder([](Link& link) {
+    int fd = ::shm_open(MultiPipe::mappingObjectName(kChannel).c_str(), O_RDWR, 0);
+    void* view = ::mmap(nullptr, 20980, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    link.send(view != MAP_FAILED ? "holding" : "failed");
+    link.receive();
+    return 0;
+  });
+  ASSERT_EQ(holder.link().receive(), "holding");
+  EXPECT_THROW(MultiPipe(kS, kC, kChannel, 30), MultiPipeException);
+  holder.link().send("go");
+  EXPECT_EQ(holder.wait(), 0);
+}
+
+TEST_F(MultiPipeTest, TheAttachedCountCannotRemoveAChannelALiveServerHolds) {
+  auto server = startServer();
+  auto* client = new MultiPipe(kS, kC, kChannel, 30);
+  ASSERT_EQ(client->getAttachedCount(), 2);
+  // A forked copy of an attached object leaves without touching the count.
+  Peer copy([client](Link&) {
+    delete client;
+    return 0;
+  });
+  EXPECT_EQ(copy.wait(), 0);
+  EXPECT_EQ(client->getAttachedCount(), 2);
+
+  // A count that has drifted to this client alone must not take the
+  // server's channel with it.
+  channel_test::storeHeaderField(kChannel, 8, 1);
+  delete client;
+  MultiPipe later(kS, kC, kChannel, 30);
+  EXPECT_EQ(later.getServerId(), static_cast<uint32_t>(server->pid()));
+  EXPECT_TRUE(later.isServerAvailable());
+}
+
+TEST_F(MultiPipeTest, ARegisteredIdOfAnotherProcessIsNotTheServer) {
+  // A live process that has nothing to do with the channel (a reused id);
+  // forked before the channel is opened, so it does not inherit the mapping.
+  Peer stranger([](Link& link) {
+    link.receive();
+    return 0;
+  });
+  MultiPipe pipe(kS, kC, kChannel, 30);
+  channel_test::storeHeaderField(kChannel, 0, static_cast<uint32_t>(stranger.pid()));
+  channel_test::storeHeaderField(kChannel, 4, 1);
+  uint32_t addressee = 0;
+  EXPECT_THROW(pipe.write("x", -1, addressee), MultiPipePeerException);
+  EXPECT_EQ(pipe.getServerId(), 0u);
+
+  channel_test::storeHeaderField(kChannel, 0, static_cast<uint32_t>(stranger.pid()));
+  MultiPipe server(kS, kC, kChannel, 30);
+  EXPECT_TRUE(server.registerServer());
+  EXPECT_EQ(server.getServerId(), self());
+  stranger.link().send("go");
+  EXPECT_EQ(stranger.wait(), 0);
 }
 
 TEST_F(MultiPipeTest, ConstructorRefusesImpossibleLayouts) {
@@ -431,6 +552,35 @@ TEST_F(MultiPipeTest, ALockHolderThatDiesDoesNotBlockTheChannel) {
   holder.wait();
   EXPECT_TRUE(pipe.registerServer());
   EXPECT_TRUE(channel_test::lockIsFree(kChannel));
+}
+
+TEST_F(MultiPipeTest, ALiveLockHolderThatDoesNotLetGoFailsOthersInsteadOfHangingThem) {
+  MultiPipe pipe(kS, kC, kChannel, 30);
+  Peer holder([](Link& link) {
+    NamedLock lock;
+    lk_initMutex(&lock, MultiPipe::lockName(kChannel).c_str(), 1);
+    lk_lock(&lock);
+    link.send("holding");
+    ::pause();
+    return 0;
+  });
+  ASSERT_EQ(holder.link().receive(), "holding");
+  Peer opener([](Link& link) {
+    ::alarm(30);  // a wait without end fails the test instead of hanging it
+    try {
+      MultiPipe theirs(kS, kC, kChannel, 30);
+      link.send("opened");
+    } catch (const MultiPipeException& e) {
+      link.send(e.getMessage());
+    }
+    return 0;
+  });
+  EXPECT_EQ(opener.link().receive(),
+            "MultiPipe - process " + std::to_string(holder.pid()) + " has held the channel lock for over 5000 ms");
+  EXPECT_EQ(opener.wait(), 0);
+  holder.kill(SIGKILL);
+  holder.wait();
+  EXPECT_TRUE(pipe.registerServer());
 }
 
 }  // namespace

@@ -178,6 +178,34 @@ TEST_F(Vr32MemoryInterfaceTest, AServiceMissingOnTheReplyChannelIsReported) {
   standIn->link().send("quit");
 }
 
+TEST_F(Vr32MemoryInterfaceTest, AServiceThatDoesNotAnswerFailsWithinTheReplyWait) {
+  // Registered on both channels and alive, but it never reads a request.
+  Peer silent([](Link& link) {
+    MultiPipe replies(1024, 20, "rPipe", 30);
+    MultiPipe requests(1024, 20, "wPipe", 30);
+    if (!replies.registerServer() || !requests.registerServer()) return 2;
+    link.send("ready");
+    link.receive();
+    return 0;
+  });
+  ASSERT_EQ(silent.link().receive(), "ready");
+  Peer client([](Link& link) {
+    ::alarm(30);  // a wait without end fails the test instead of hanging it
+    try {
+      Vr32MemoryInterface::querySupportedTypes();
+      link.send("no error");
+    } catch (const Vr32MemoryInterfaceException& e) {
+      link.send(e.getMessage());
+    }
+    return 0;
+  });
+  EXPECT_EQ(client.link().receive(), "Corvane Service (process " + std::to_string(silent.pid()) +
+                                         ") did not answer within 5 seconds");
+  EXPECT_EQ(client.wait(), 0);
+  silent.link().send("quit");
+  EXPECT_EQ(silent.wait(), 0);
+}
+
 TEST_F(Vr32MemoryInterfaceTest, OpeningErrorsKeepTheirChannelText) {
   MultiPipe otherLayout(512, 20, "wPipe", 30);
   EXPECT_THROW(Vr32MemoryInterface(), MultiPipeException);

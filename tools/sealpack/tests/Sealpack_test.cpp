@@ -1,6 +1,12 @@
 // End-to-end tests of the command-line packager: the real sealpack program
 // runs on real files against a real packaging service, and every package it
 // writes is checked with the package reader.
+//
+// The tests write only inside their own temporary folder (under $TMPDIR),
+// which also serves as the user's home and state folder, so that they run
+// the same as any user.  CORVANE_TEST_BINARY_DIR, when set, names a copy of
+// the build tree's programs to run instead of the build tree itself (the
+// test command uses one to run these tests as an unprivileged user).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,12 +22,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/NamedLock.h"
+#include "engine/service/MultiPipe.h"
 #include "tools/packreader/PackageReader.h"
 
 namespace {
 
-const std::string kBin = CORVANE_BINARY_DIR;
+std::string binaryDir() {
+  const char* copy = getenv("CORVANE_TEST_BINARY_DIR");
+  return copy != nullptr && *copy != '\0' ? copy : CORVANE_BINARY_DIR;
+}
+
+const std::string kBin = binaryDir();
 const std::string kSealpack = kBin + "/tools/sealpack/sealpack";
 const std::string kService = kBin + "/tools/packservice/corvane-service";
 const char kPassword[] = "Qz7!rmKpw";
@@ -42,12 +53,15 @@ std::string slurp(const std::string& path) {
 class SealpackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/corvane-sealpack-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/corvane-sealpack-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     prefix_ = "sptest" + std::to_string(getpid()) + "x";
     setenv("CORVANE_SHM_PREFIX", prefix_.c_str(), 1);
     setenv("CORVANE_DRIVE_C", dir_.c_str(), 1);
+    setenv("HOME", (dir_ + "/home").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
   }
 
   void TearDown() override {
@@ -64,10 +78,9 @@ class SealpackTest : public ::testing::Test {
         kill(static_cast<pid_t>(std::stol(name)), SIGTERM);
       }
     }
-    // Named locks outlive their users; this test's are not needed again.
-    for (const char* channel : {"rPipe_Mutex", "wPipe_Mutex"}) {
-      lk_unlinkName((prefix_ + channel).c_str());
-    }
+    // Named locks outlive their users, and so does a channel whose users were
+    // killed; this test's are not needed again.
+    for (const char* channel : {"rPipe", "wPipe"}) MultiPipe::removeChannel(channel);
     std::filesystem::remove_all(dir_);
   }
 
@@ -80,12 +93,22 @@ class SealpackTest : public ::testing::Test {
       execl(kService.c_str(), kService.c_str(), "--foreground", static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Wait until it serves: a check of a job needs no service, a build does.
-    for (int i = 0; i < 100; ++i) {
+    // Wait until it serves (its process id in both channels' headers): a
+    // check of a job needs no service, a build does.
+    for (int i = 0; i < 1500 && !(servedBy("rPipe") == service_ && servedBy("wPipe") == service_); ++i) {
       usleep(20000);
-      if (std::filesystem::exists("/dev/shm/corvane-" + prefix_ + "rPipe_MMap")) break;
     }
-    usleep(50000);
+    ASSERT_EQ(servedBy("wPipe"), service_);
+  }
+
+  // The server id recorded in the channel's header (0 when there is none).
+  pid_t servedBy(const std::string& channel) const {
+    const std::string object = "/dev/shm/corvane-" + std::to_string(geteuid()) + "-" + prefix_ + channel + "_MMap";
+    std::string header = slurp(object).substr(0, 4);
+    if (header.size() < 4) return 0;
+    uint32_t id = 0;
+    for (int i = 3; i >= 0; --i) id = id << 8 | static_cast<unsigned char>(header[i]);
+    return static_cast<pid_t>(id);
   }
 
   void stopService() {
@@ -439,6 +462,77 @@ TEST_F(SealpackTest, StartsTheServiceWhenNoneRuns) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("started the local packaging service"), std::string::npos) << r.err;
   PackageReader::open(path("a.qlx")).verify();
+}
+
+TEST_F(SealpackTest, TheEngineLogIsTheUsersOwnAndNeverStopsABuild) {
+  startService();
+  makeFile("a.txt", 10);
+  Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string logPath = path("state/corvane/sealEngine.log");
+  std::string log = slurp(logPath);
+  EXPECT_NE(log.find("Starting the BuildPackage process"), std::string::npos) << log;
+  EXPECT_NE(log.find("Finished creating package"), std::string::npos) << log;
+  struct stat st;
+  ASSERT_EQ(stat(logPath.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_uid, geteuid());
+
+  // Nowhere to keep a log: the build goes on without one.
+  std::ofstream(path("plain")) << "x";
+  setenv("XDG_STATE_HOME", path("plain/state").c_str(), 1);
+  const char* tmp = getenv("TMPDIR");
+  const std::string savedTmp = tmp != nullptr ? tmp : "";
+  setenv("TMPDIR", path("plain").c_str(), 1);
+  r = sealpack({"pack", "-o", path("b.qlx"), path("a.txt")});
+  if (tmp != nullptr) {
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(r.status, 0) << r.err;
+  PackageReader::open(path("b.qlx")).verify();
+}
+
+TEST_F(SealpackTest, AServiceThatDoesNotAnswerFailsTheBuildInsteadOfHangingIt) {
+  // Registered on both channels and alive, but it never reads a request
+  // (a hung or replaced service).
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t silent = fork();
+  ASSERT_GE(silent, 0);
+  if (silent == 0) {
+    MultiPipe replies(1024, 20, "rPipe", 30);
+    MultiPipe requests(1024, 20, "wPipe", 30);
+    char ok = replies.registerServer() && requests.registerServer() ? 1 : 0;
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(ok, 1);
+
+  makeFile("a.txt", 10);
+  Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
+  kill(silent, SIGKILL);
+  waitpid(silent, nullptr, 0);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("Corvane Service (process " + std::to_string(silent) + ") did not answer within 5 seconds"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(path("a.qlx")));
+}
+
+TEST_F(SealpackTest, AnOverlongChannelPrefixIsNamed) {
+  makeFile("a.txt", 10);
+  setenv("CORVANE_SHM_PREFIX", std::string(65, 'p').c_str(), 1);
+  Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
+  setenv("CORVANE_SHM_PREFIX", prefix_.c_str(), 1);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("CORVANE_SHM_PREFIX is too long (65 characters; at most 64)"), std::string::npos) << r.err;
 }
 
 TEST_F(SealpackTest, UsageErrorsAndHelp) {

@@ -21,6 +21,7 @@ class DriveEnvironment : public ::testing::Environment {
     gRoot = dir;
     mkdir((gRoot + "/temp").c_str(), 0700);
     setenv("CORVANE_DRIVE_C", gRoot.c_str(), 1);
+    setenv("XDG_STATE_HOME", (gRoot + "/state").c_str(), 1);
   }
   void TearDown() override { std::filesystem::remove_all(gRoot); }
 };
@@ -30,7 +31,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DriveEn
 
 const std::string& testDriveRoot() { return gRoot; }
 
-std::string engineLogPath() { return gRoot + "/temp/sealEngine.log"; }
+std::string engineLogPath() { return gRoot + "/state/corvane/sealEngine.log"; }
 
 std::string readNativeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

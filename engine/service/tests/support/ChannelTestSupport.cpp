@@ -233,6 +233,23 @@ uint32_t recordedServerId(const char* name) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
+void storeHeaderField(const char* name, int offset, uint32_t value) {
+  int fd = ::shm_open(MultiPipe::mappingObjectName(name).c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0) << name;
+  const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                  static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+  EXPECT_EQ(::pwrite(fd, bytes, sizeof bytes, offset), 4);
+  ::close(fd);
+}
+
+void makeHalfMadeChannel(const char* name, size_t size) {
+  MultiPipe::removeChannel(name);
+  int fd = ::shm_open(MultiPipe::mappingObjectName(name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+  ::close(fd);
+}
+
 bool eventually(const std::function<bool()>& condition) {
   for (int waited = 0; waited < 30000; waited += 10) {
     if (condition()) return true;

@@ -94,6 +94,12 @@ std::string writeTempFile(const std::string& name, const std::string& text);
 // Reads the server id recorded in the header of channel |name| without
 // attaching to it (0 when the channel does not exist).
 uint32_t recordedServerId(const char* name);
+// Writes a 32-bit header field of channel |name| without attaching to it
+// (offset 0 server id, 4 available flag, 8 attached count).
+void storeHeaderField(const char* name, int offset, uint32_t value);
+// Leaves the mapping of channel |name| as a creator killed half-way does:
+// sized, but with a zeroed header.
+void makeHalfMadeChannel(const char* name, size_t size);
 
 // Waits (up to 30 s) until |condition| holds; answers whether it did.
 bool eventually(const std::function<bool()>& condition);
