@@ -51,8 +51,10 @@ while IFS=$'\t' read -r name program corpus dict; do
   options=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/")
   [ "$dict" = "-" ] || options+=(-dict="$dict")
 
-  # Replay: each committed input once, on its own.
-  if ! "$program" "${options[@]}" "$corpus"/* </dev/null >"$out/replay.log" 2>&1; then
+  # Replay: each committed input once, on its own (files only: a folder
+  # among the arguments would turn the replay into a fuzzing run).
+  mapfile -t inputs < <(find "$corpus" -maxdepth 1 -type f | sort)
+  if ! "$program" "${options[@]}" "${inputs[@]}" </dev/null >"$out/replay.log" 2>&1; then
     echo "fuzz: $name FAILED replaying its corpus ($out/replay.log):" >&2
     tail -n 30 "$out/replay.log" >&2
     failed=$((failed + 1))
@@ -63,7 +65,8 @@ while IFS=$'\t' read -r name program corpus dict; do
        "$out/corpus" "$corpus" </dev/null >"$out/fuzz.log" 2>&1; then
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/fuzz.log")"
     found="$(find "$out/corpus" -type f | wc -l)"
-    echo "fuzz: $name ok: ${runs:-?} runs in ${seconds}s, $found new corpus inputs" >&2
+    echo "fuzz: $name ok: ${#inputs[@]} corpus inputs replayed, ${runs:-?} runs in ${seconds}s," \
+         "$found new inputs" >&2
     passed=$((passed + 1))
   else
     echo "fuzz: $name FAILED ($out/fuzz.log):" >&2

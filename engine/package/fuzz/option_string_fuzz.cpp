@@ -1,6 +1,6 @@
 // Fuzz target: the option string of CSealEngine::setOptions ("key=value&..."
 // with %-escapes) and the setters it reaches, the date and time setters
-// among them.  The settings that result then go through the text rules that
+// among them (which also get the whole text as their value).  The settings that result then go through the text rules that
 // validation applies (password, recipient IDs, version, access-ID record,
 // and the message values, which the harness takes from the "fromuser" and
 // "tousers" items) and the configuration dump.  Nothing touches a file but
@@ -95,6 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();  // setOptions took the same text
   }
   applyRules(engine.settings());
+  (void)engine.configurationDump();
+
+  // The date and time setters also take the whole text as their value.
+  using Setter = void (CSealEngine::*)(const char*);
+  for (const Setter setter : {&CSealEngine::setVestDate, &CSealEngine::setShredAfterDate,
+                              &CSealEngine::setReadTime}) {
+    try {
+      (engine.*setter)(options.c_str());
+    } catch (const PackagerException&) {
+    }
+  }
   (void)engine.configurationDump();
   return 0;
 }
