@@ -35,13 +35,14 @@ fi
 
 declare -A wanted=()
 for name in "$@"; do wanted[$name]=1; done
+filter=$#
 
 passed=0
 failed=0
 ran=()
 while IFS=$'\t' read -r name program corpus dict; do
   [ -n "$name" ] || continue
-  if ((${#wanted[@]})); then
+  if ((filter)); then
     [ -n "${wanted[$name]:-}" ] || continue
     unset "wanted[$name]"
   fi
