@@ -39,14 +39,12 @@ filter=$#
 
 passed=0
 failed=0
-ran=()
 while IFS=$'\t' read -r name program corpus dict; do
   [ -n "$name" ] || continue
   if ((filter)); then
     [ -n "${wanted[$name]:-}" ] || continue
     unset "wanted[$name]"
   fi
-  ran+=("$name")
   out="$work/$name"
   mkdir -p "$out/corpus"
   options=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/")
@@ -71,7 +69,7 @@ while IFS=$'\t' read -r name program corpus dict; do
     passed=$((passed + 1))
   else
     echo "fuzz: $name FAILED ($out/fuzz.log):" >&2
-    grep -v -E '^(#[0-9]|INFO:|\s+NEW_FUNC)' "$out/fuzz.log" | tail -n 40 >&2
+    { grep -v -E '^(#[0-9]|INFO:|\s+NEW_FUNC)' "$out/fuzz.log" || true; } | tail -n 40 >&2
     ls "$out"/crash-* "$out"/leak-* "$out"/timeout-* "$out"/oom-* 2>/dev/null | sed 's/^/fuzz:   input: /' >&2 || true
     failed=$((failed + 1))
   fi
