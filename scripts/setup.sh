@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (when any is missing) and
 # configures + builds one build tree.
-#   scripts/setup.sh [release|asan]     (default: release)
+#   scripts/setup.sh [release|asan|fuzz]     (default: release)
+# The fuzz kind builds only the fuzz targets, with clang and libFuzzer
+# (scripts/fuzz.sh runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev libsqlite3-dev openssl python3 pybind11-dev python3-dev)
+          libbenchmark-dev libsqlite3-dev openssl python3 pybind11-dev python3-dev
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -21,10 +24,15 @@ if ((${#missing[@]})); then
 fi
 
 kind="${1:-release}"
+targets=()
 case "$kind" in
   release) dir=build/release; flags=(-DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF) ;;
   asan)    dir=build/asan;    flags=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF) ;;
-  *) echo "setup: unknown build kind '$kind' (release or asan)" >&2; exit 2 ;;
+  fuzz)    dir=build/fuzz;    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
+                                     -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON
+                                     -DCORVANE_SANITIZE=OFF -DCORVANE_BENCHMARKS=OFF)
+           targets=(--target corvane_fuzzers) ;;
+  *) echo "setup: unknown build kind '$kind' (release, asan or fuzz)" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+cmake --build "$dir" -j"$(nproc)" "${targets[@]}"

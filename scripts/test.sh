@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: the release build and the sanitizer build
-# (address + undefined behaviour).  Run as root, it also runs the command-line
-# end-to-end tests as an unprivileged user, so that faults only an ordinary
-# user meets (files, logs, shared memory) show up.
+# (address + undefined behaviour), then the fuzz targets, each replaying its
+# corpus and fuzzing for $CORVANE_FUZZ_SECONDS (default 20) seconds.  Run as
+# root, it also runs the command-line end-to-end tests as an unprivileged
+# user, so that faults only an ordinary user meets (files, logs, shared
+# memory) show up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -45,3 +47,5 @@ for kind in release asan; do
     run_unprivileged "$kind"
   fi
 done
+echo "== fuzz build" >&2
+scripts/fuzz.sh "${CORVANE_FUZZ_SECONDS:-20}"

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/service/PipeSlot.h"
 #include "engine/service/ProcessList.h"
 #include "platform/DebugOutput.h"
 #include "platform/ProcessMaps.h"
@@ -33,13 +34,13 @@ constexpr int kAvailable = 4;
 constexpr int kAttached = 8;
 constexpr int kCount = 12;
 constexpr int kSize = 16;
-// Slot header offsets.
+// Slot header offsets that the channel reads itself (PipeSlot owns the
+// slot format).
 constexpr int kSender = 0;
 constexpr int kAddressee = 4;
 constexpr int kMessages = 8;
-constexpr int kWriteOffset = 12;
-constexpr int kReadOffset = 16;
 constexpr int kFree = 20;
+static_assert(MultiPipe::kSlotHeaderSize == pipe_slot::kHeaderSize);
 
 uint32_t loadU32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -332,30 +333,11 @@ unsigned char* MultiPipe::slotBase(int slot) const {
   return view_ + kHeaderSize + static_cast<size_t>(slot) * (kSlotHeaderSize + slotSize_);
 }
 
-void MultiPipe::resetSlot(int slot) {
-  unsigned char* s = slotBase(slot);
-  storeU32(s + kSender, 0);
-  storeU32(s + kAddressee, 0);
-  storeI32(s + kMessages, 0);
-  storeI32(s + kWriteOffset, 0);
-  storeI32(s + kReadOffset, 0);
-  storeI32(s + kFree, slotSize_);
-}
+void MultiPipe::resetSlot(int slot) { pipe_slot::reset(slotBase(slot), slotSize_); }
 
 // Whether the slot header can be trusted to address the ring: the fields
 // live in memory every local process can write.
-bool MultiPipe::slotIsSane(int slot) const {
-  const unsigned char* s = slotBase(slot);
-  int32_t messages = loadI32(s + kMessages);
-  int32_t writeOffset = loadI32(s + kWriteOffset);
-  int32_t readOffset = loadI32(s + kReadOffset);
-  int32_t freeBytes = loadI32(s + kFree);
-  if (messages < 0 || freeBytes < 0 || freeBytes > slotSize_) return false;
-  if (writeOffset < 0 || writeOffset >= slotSize_ || readOffset < 0 || readOffset >= slotSize_) return false;
-  // Every waiting message takes at least its 2-byte length.
-  if (static_cast<int64_t>(messages) * 2 > slotSize_ - freeBytes) return false;
-  return true;
-}
+bool MultiPipe::slotIsSane(int slot) const { return pipe_slot::isSane(slotBase(slot), slotSize_); }
 
 int MultiPipe::getFreeRoom(int slot) const {
   int32_t freeBytes = loadI32(slotBase(slot) + kFree);
@@ -363,9 +345,8 @@ int MultiPipe::getFreeRoom(int slot) const {
 }
 
 MultiPipe::SlotInfo MultiPipe::getSlotInfo(int slot) const {
-  const unsigned char* s = slotBase(slot);
-  return SlotInfo{loadU32(s + kSender),      loadU32(s + kAddressee), loadI32(s + kMessages),
-                  loadI32(s + kWriteOffset), loadI32(s + kReadOffset), loadI32(s + kFree)};
+  const pipe_slot::Header h = pipe_slot::header(slotBase(slot));
+  return SlotInfo{h.sender, h.addressee, h.messages, h.writeOffset, h.readOffset, h.freeBytes};
 }
 
 int MultiPipe::getAttachedCount() const { return loadI32(view_ + kAttached); }
@@ -420,20 +401,6 @@ int MultiPipe::reclaimDeadSlots() {
     }
   }
   return freed;
-}
-
-// ---------------------------------------------------------------- ring
-
-void MultiPipe::ringWrite(unsigned char* ring, int offset, const unsigned char* data, int count) {
-  int first = count < slotSize_ - offset ? count : slotSize_ - offset;
-  std::memcpy(ring + offset, data, static_cast<size_t>(first));
-  std::memcpy(ring, data + first, static_cast<size_t>(count - first));
-}
-
-void MultiPipe::ringRead(const unsigned char* ring, int offset, unsigned char* data, int count) const {
-  int first = count < slotSize_ - offset ? count : slotSize_ - offset;
-  std::memcpy(data, ring + offset, static_cast<size_t>(first));
-  std::memcpy(data + first, ring, static_cast<size_t>(count - first));
 }
 
 // ---------------------------------------------------------------- server
@@ -514,18 +481,7 @@ void MultiPipe::write(const char* data, int length, uint32_t& addressee, uint32_
     throw MultiPipeTimeoutException(-1);
   }
 
-  unsigned char* ring = s + kSlotHeaderSize;
-  int32_t writeOffset = loadI32(s + kWriteOffset);
-  const unsigned char prefix[2] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8)};
-  storeI32(s + kFree, loadI32(s + kFree) - (length + 2));
-  ringWrite(ring, writeOffset, prefix, 2);
-  writeOffset = (writeOffset + 2) % slotSize_;
-  ringWrite(ring, writeOffset, reinterpret_cast<const unsigned char*>(data), length);
-  writeOffset = (writeOffset + length) % slotSize_;
-  storeI32(s + kWriteOffset, writeOffset);
-  storeI32(s + kMessages, loadI32(s + kMessages) + 1);
-  storeU32(s + kSender, sender);
-  storeU32(s + kAddressee, addressee);
+  pipe_slot::put(s, slotSize_, reinterpret_cast<const unsigned char*>(data), length, sender, addressee);
 }
 
 // ---------------------------------------------------------------- read
@@ -540,32 +496,12 @@ int MultiPipe::findMessage(uint32_t reader) const {
 }
 
 void MultiPipe::takeMessage(int slot, SString& out, uint32_t& sender) {
-  unsigned char* s = slotBase(slot);
-  auto corrupt = [&]() {
-    resetSlot(slot);
-    return MultiPipeException("MultiPipe::read - corrupt message in slot %d", slot);
-  };
-  if (!slotIsSane(slot) || loadI32(s + kMessages) < 1) throw corrupt();
-
-  const unsigned char* ring = s + kSlotHeaderSize;
-  int32_t readOffset = loadI32(s + kReadOffset);
-  int32_t used = slotSize_ - loadI32(s + kFree);
-  unsigned char prefix[2];
-  ringRead(ring, readOffset, prefix, 2);
-  int length = prefix[0] | prefix[1] << 8;
-  // The length must stay inside what the slot holds.
-  if (length + 2 > used) throw corrupt();
-
-  std::string bytes(static_cast<size_t>(length), '\0');
-  ringRead(ring, (readOffset + 2) % slotSize_, reinterpret_cast<unsigned char*>(bytes.data()), length);
+  std::string bytes;
+  if (!pipe_slot::take(slotBase(slot), slotSize_, &bytes, &sender)) {
+    throw MultiPipeException("MultiPipe::read - corrupt message in slot %d", slot);
+  }
+  const int length = static_cast<int>(bytes.size());
   out = SString(bytes.data(), length, length);
-  sender = loadU32(s + kSender);
-
-  storeI32(s + kReadOffset, (readOffset + 2 + length) % slotSize_);
-  storeI32(s + kFree, loadI32(s + kFree) + length + 2);
-  int32_t messages = loadI32(s + kMessages) - 1;
-  storeI32(s + kMessages, messages);
-  if (messages < 1) resetSlot(slot);
 }
 
 void MultiPipe::read(SString& out, uint32_t reader, uint32_t& sender, bool /*wait*/, int timeoutMs) {

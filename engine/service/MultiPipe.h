@@ -141,8 +141,6 @@ class MultiPipe {
   // -1: no server (reading must stop); -2: nothing there yet.
   int findMessage(uint32_t reader) const;
   void takeMessage(int slot, SString& out, uint32_t& sender);
-  void ringWrite(unsigned char* ring, int offset, const unsigned char* data, int count);
-  void ringRead(const unsigned char* ring, int offset, unsigned char* data, int count) const;
   void detach();
 
   unsigned char singleMessage_ = 1;

@@ -53,14 +53,38 @@ void Vr32MemoryInterface::receive(SString& text) {
   });
 }
 
+int32_t Vr32MemoryInterface::decodeReply(const SString& reply, SString& text) {
+  DataInputStream stream(reply);
+  const int32_t status = stream.readInt();
+  stream.readUTF(text);
+  return status;
+}
+
+void Vr32MemoryInterface::decodeSupportedTypes(const SString& text, std::vector<SString>& out) {
+  out.clear();
+  // An empty text is an empty list; a text that is cut short is an error.
+  if (text.IsEmpty()) return;
+  DataInputStream stream(text);
+  for (;;) {
+    SString type;
+    stream.readUTF(type);
+    if (type.IsEmpty()) break;
+    out.push_back(type);
+  }
+  // By byte value; a text that is a prefix of another sorts first.
+  std::sort(out.begin(), out.end(), [](const SString& a, const SString& b) {
+    int common = std::min(a.GetLength(), b.GetLength());
+    int order = std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(common));
+    return order != 0 ? order < 0 : a.GetLength() < b.GetLength();
+  });
+}
+
 int32_t Vr32MemoryInterface::transact() {
   requestStream_.getBuffer(replyText_);
   send(replyText_);
   receive(replyText_);
-  replyStream_ = DataInputStream(replyText_);
-  int32_t status = replyStream_.readInt();
   SString text;
-  replyStream_.readUTF(text);
+  int32_t status = decodeReply(replyText_, text);
   replyText_ = text;
   if (status < 0) errorText_ = replyText_;
   return status;
@@ -73,22 +97,7 @@ void Vr32MemoryInterface::supportedTypes(std::vector<SString>& out) {
   requestStream_.writeByte(kSupportedTypesRequest);
 
   if (transact() < 0) throw Vr32MemoryInterfaceException("failure %s", errorText_.GetData());
-
-  // An empty text is an empty list; a text that is cut short is an error.
-  if (replyText_.IsEmpty()) return;
-  replyStream_ = DataInputStream(replyText_);
-  for (;;) {
-    SString type;
-    replyStream_.readUTF(type);
-    if (type.IsEmpty()) break;
-    out.push_back(type);
-  }
-  // By byte value; a text that is a prefix of another sorts first.
-  std::sort(out.begin(), out.end(), [](const SString& a, const SString& b) {
-    int common = std::min(a.GetLength(), b.GetLength());
-    int order = std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(common));
-    return order != 0 ? order < 0 : a.GetLength() < b.GetLength();
-  });
+  decodeSupportedTypes(replyText_, out);
 }
 
 std::vector<SString> Vr32MemoryInterface::querySupportedTypes() {

@@ -66,6 +66,12 @@ class Vr32MemoryInterface {
   // throws DataInputStreamException.
   void supportedTypes(std::vector<SString>& out);
 
+  // Reply decoding, apart from the channels: |reply| as received gives its
+  // status and |text|; a successful supported-types text gives the sorted
+  // list.  Both throw DataInputStreamException for a reply cut short.
+  static int32_t decodeReply(const SString& reply, SString& text);
+  static void decodeSupportedTypes(const SString& text, std::vector<SString>& out);
+
   // The whole query of one build: opens the channels, asks, closes them.
   // Every failure, including opening the channels and a malformed reply,
   // arrives as Vr32MemoryInterfaceException.
@@ -84,7 +90,6 @@ class Vr32MemoryInterface {
   MultiPipe writePipe_;
   SString errorText_;
   SString replyText_;
-  DataInputStream replyStream_;
   DataOutputStream requestStream_;
   uint32_t ownProcessId_;
   uint32_t serverId_;
