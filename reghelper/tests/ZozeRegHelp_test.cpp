@@ -49,6 +49,16 @@ TEST_F(ZozeRegHelpTest, VersionAndBuildComeFromTheStoredText) {
   EXPECT_TRUE(ui->shown().empty());
 }
 
+TEST_F(ZozeRegHelpTest, LibraryUnloadsOnceItsObjectsAreGone) {
+  {
+    Ref<automation::Object> zoze = automation::CreateObject("HxlRegHelp.ZozeRegHelp");
+    EXPECT_FALSE(zoze->call("IsPackagerInstalled").toBool());
+    EXPECT_EQ(automation::FreeUnusedLibraries(), 0) << "its helper object keeps it";
+  }
+  EXPECT_EQ(automation::FreeUnusedLibraries(), 1);
+  EXPECT_FALSE(testsupport::isLoaded(testsupport::kRegHelpLibrary));
+}
+
 TEST_F(ZozeRegHelpTest, WithoutTheVersionValueNothingIsInstalled) {
   Ref<automation::Object> zoze = automation::CreateObject("HxlRegHelp.ZozeRegHelp");
   EXPECT_EQ(zoze->call("GetPackagerVersion").toString(), "");

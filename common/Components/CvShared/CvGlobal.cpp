@@ -11,28 +11,31 @@
 namespace cv {
 
 namespace {
-thread_local PendingError tPending;
+// One per library, like the rest of its state: the components run on their
+// caller's (user-interface) thread. Not thread_local: a thread-local object
+// with a destructor would keep the library loaded after FreeUnusedLibraries.
+PendingError gPending;
 }  // namespace
 
 void WriteLog(const std::string& text) { plat::debugOutput(text); }
 
-const PendingError& pendingError() { return tPending; }
+const PendingError& pendingError() { return gPending; }
 
 void capturePendingError() {
   try {
     throw;
   } catch (const automation::AutomationError& e) {
-    tPending = PendingError{e.number(), e.description(), e.detail()};
+    gPending = PendingError{e.number(), e.description(), e.detail()};
   } catch (const std::bad_alloc&) {
-    tPending = PendingError{7, automation::AutomationError::standardDescription(7), ""};
+    gPending = PendingError{7, automation::AutomationError::standardDescription(7), ""};
   } catch (const std::exception& e) {
-    tPending = PendingError{51, "Internal error", e.what()};
+    gPending = PendingError{51, "Internal error", e.what()};
   } catch (...) {
-    tPending = PendingError{51, "Internal error", ""};
+    gPending = PendingError{51, "Internal error", ""};
   }
 }
 
-void clearPendingError() { tPending = PendingError{}; }
+void clearPendingError() { gPending = PendingError{}; }
 
 automation::Ref<automation::Object> CreateObjectLogged(const std::string& progId, bool noMessage,
                                                        bool noLog) {
@@ -47,8 +50,8 @@ automation::Ref<automation::Object> CreateObjectLogged(const std::string& progId
   } else {
     if (!noLog) {
       WriteLog("ERROR: Creating Object: " + progId);
-      WriteLog("  " + std::to_string(tPending.number) + " " + tPending.description +
-               (tPending.detail.empty() ? "" : " (" + tPending.detail + ")"));
+      WriteLog("  " + std::to_string(gPending.number) + " " + gPending.description +
+               (gPending.detail.empty() ? "" : " (" + gPending.detail + ")"));
     }
     if (!noMessage) {
       plat::ui::uiServices()->messageBox({.title = "Corvane",
@@ -62,9 +65,9 @@ automation::Ref<automation::Object> CreateObjectLogged(const std::string& progId
 }
 
 void ReportError(const std::string& where) {
-  if (tPending.number == 0) return;
+  if (gPending.number == 0) return;
   const std::string text =
-      "ERROR: " + where + " " + std::to_string(tPending.number) + " " + tPending.description;
+      "ERROR: " + where + " " + std::to_string(gPending.number) + " " + gPending.description;
   WriteLog(text);
   plat::ui::uiServices()->messageBox({.title = CvAppTitle(), .text = text});
   clearPendingError();

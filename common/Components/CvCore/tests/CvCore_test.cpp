@@ -138,6 +138,18 @@ TEST_F(CvCoreTest, RecipientIdsAreKeptOnce) {
   EXPECT_EQ(ids->get("Count").toInt32(), 0);
 }
 
+TEST_F(CvCoreTest, LibraryUnloadsOnceItsObjectsAreGone) {
+  {
+    Ref<automation::Object> ids = CreateObject("CvCore.CvReceiverIDMgr");
+    ids->call("AddID", "6f9619ff-8b86-d011-b42d-00cf4fc964ff");
+    Ref<automation::Object> list = CreateObject("CvCore.CvListString");
+    list->call("GetAt", 7);
+    EXPECT_EQ(automation::FreeUnusedLibraries(), 0) << "objects alive";
+  }
+  EXPECT_EQ(automation::FreeUnusedLibraries(), 1);
+  EXPECT_FALSE(testsupport::isLoaded(CORVANE_CVCORE_COMPONENT));
+}
+
 TEST_F(CvCoreTest, ValueClassesCarryTheirFields) {
   Ref<automation::Object> pair = CreateObject("CvCore.CvAttribValuePair");
   pair->put("Attrib", "Printable");
