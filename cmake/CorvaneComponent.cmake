@@ -1,14 +1,33 @@
-# corvane_add_component(<name> <sources...>): a component library
+# corvane_add_component(<name> [TEST] <sources...>): a component library
 # (lib<name>.so) that serves automation classes through the four in-process
 # server entry points made by CORVANE_COMPONENT. It links the automation
-# runtime and hides every symbol but the entry points, so that each library
-# keeps its own module state and can be unloaded.
+# runtime and the process-wide platform services (debug output, UI
+# services) and hides every symbol but the entry points - those of static
+# libraries it links included - so that each library keeps its own module
+# state and can be unloaded.
+#
+# Every component but a TEST one is listed in <build>/components.list (one
+# library path per line), which scripts/register.sh registers.
 function(corvane_add_component name)
-  add_library(${name} SHARED ${ARGN})
-  target_link_libraries(${name} PRIVATE corvane_automation)
+  cmake_parse_arguments(C "TEST" "" "" ${ARGN})
+  add_library(${name} SHARED ${C_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE corvane_automation corvane_platform_shared)
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     NO_SONAME ON)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  if(NOT C_TEST)
+    set_property(GLOBAL APPEND PROPERTY CORVANE_COMPONENTS ${name})
+  endif()
+endfunction()
+
+# Writes <build>/components.list; called once, after every folder is added.
+function(corvane_write_component_list)
+  get_property(_names GLOBAL PROPERTY CORVANE_COMPONENTS)
+  set(_lines "")
+  foreach(_name IN LISTS _names)
+    string(APPEND _lines "$<TARGET_FILE:${_name}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/components.list CONTENT "${_lines}")
 endfunction()

@@ -9,6 +9,7 @@
 
 #include "engine/foundation/Logit.h"
 #include "engine/foundation/ServRandom.h"
+#include "engine/package/InstallDirectory.h"
 #include "platform/DebugOutput.h"
 #include "platform/PlatformPath.h"
 #include "platform/UserDirs.h"
@@ -41,11 +42,6 @@ std::string hostProgramName() {
   size_t slash = full.find_last_of("/\\");
   return slash == std::string::npos ? full : full.substr(slash + 1);
 }
-
-// The install directory recorded for the host program.  The registry store
-// is not part of this build; the lookup answers "not found" and the engine
-// falls back to the current directory.
-bool readInstallDir(const char* /*key*/, SString* /*dir*/) { return false; }
 
 __attribute__((constructor)) void loadEngineLibrary() { engineLibraryLoad(); }
 }  // namespace

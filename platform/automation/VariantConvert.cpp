@@ -233,8 +233,10 @@ std::optional<Date> parseDate(std::string_view text) {
     }
     p.day = toInt(d);
     p.year = toInt(y);
+    // Years of three digits (100 to 999) are read as written: formatDate
+    // writes them so.
     if (y.size() <= 2) p.year += p.year < 30 ? 2000 : 1900;
-    else if (y.size() != 4) return std::nullopt;
+    else if (y.size() > 4) return std::nullopt;
   }
   return Date::fromParts(p);
 }

@@ -1,6 +1,7 @@
 // corvane-regsvr: registers a component library by calling its
 // DllRegisterServer, or unregisters it (-u) by calling DllUnregisterServer,
-// as the platform's registration tool does.
+// as the platform's registration tool does; and writes (or removes) the
+// values that an installation records (--install-values).
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>
@@ -13,6 +14,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Component.h"
 #include "platform/registry/Registry.h"
+#include "tools/regsvr/InstallValues.h"
 
 namespace {
 
@@ -27,26 +29,63 @@ enum ExitCode {
 
 const char kUsageText[] =
     "Usage: corvane-regsvr [-u] [-s] LIBRARY\n"
+    "       corvane-regsvr [-s] --install-values DIR\n"
+    "       corvane-regsvr -u [-s] --install-values\n"
     "\n"
     "Registers the automation classes of a component library (a .so with the\n"
     "entry points DllRegisterServer and DllUnregisterServer) in the registry\n"
     "store, or removes them with -u.\n"
     "\n"
-    "  -u, --unregister  call DllUnregisterServer instead of DllRegisterServer\n"
-    "  -s, --silent      print nothing on success\n"
-    "  -h, --help        show this help\n"
+    "With --install-values it records an installation instead: DIR as the\n"
+    "install folder that the engine library reads (HKEY_LOCAL_MACHINE\\\n"
+    "Software\\Dalvento\\Hexaloom Quillmere, InstallDir) and the packager's\n"
+    "version and build (HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Corvane Packager\\\n"
+    "Version, Version = \"" VERSION_TEXT "\"); with -u it removes both values.\n"
+    "\n"
+    "  -u, --unregister    call DllUnregisterServer instead of DllRegisterServer\n"
+    "  -s, --silent        print nothing on success\n"
+    "  --install-values    write (or with -u remove) the installation's values\n"
+    "  -h, --help          show this help\n"
     "\n"
     "The registry store is $CORVANE_REGISTRY, else\n"
     "$XDG_DATA_HOME/corvane/registry.db (~/.local/share/corvane/registry.db).\n"
     "\n"
-    "Exit status: 0 done; 1 the entry point reported a failure; 2 usage error;\n"
-    "3 no such file; 4 the file cannot be loaded as a library; 5 the library\n"
-    "has no such entry point.\n";
+    "Exit status: 0 done; 1 the entry point (or the registry store) reported a\n"
+    "failure; 2 usage error; 3 no such file or folder; 4 the file cannot be\n"
+    "loaded as a library; 5 the library has no such entry point.\n";
+
+// Records or removes the installation's values.
+int installValues(bool remove, bool silent, const char* dir) {
+  std::string store = plat::registryStorePath();
+  plat::LONG rc = plat::ERROR_SUCCESS;
+  if (remove) {
+    rc = regsvr::removeInstallValues();
+  } else {
+    char resolved[PATH_MAX];
+    struct stat st {};
+    if (!realpath(dir, resolved) || stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) {
+      fprintf(stderr, "corvane-regsvr: %s: no such folder\n", dir);
+      return kNoSuchFile;
+    }
+    rc = regsvr::writeInstallValues(resolved, VERSION_TEXT);
+    if (rc == plat::ERROR_SUCCESS && !silent) {
+      printf("Install folder %s and version %s recorded (registry %s).\n",
+             regsvr::engineDirectoryForm(resolved).c_str(), VERSION_TEXT, store.c_str());
+    }
+  }
+  if (rc != plat::ERROR_SUCCESS) {
+    fprintf(stderr, "corvane-regsvr: the registry store %s refused the install values (error %d)\n",
+            store.c_str(), static_cast<int>(rc));
+    return kEntryPointFailed;
+  }
+  if (remove && !silent) printf("Install values removed (registry %s).\n", store.c_str());
+  return kOk;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool unregister = false, silent = false;
+  bool unregister = false, silent = false, install = false;
   const char* library = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -54,6 +93,8 @@ int main(int argc, char** argv) {
       unregister = true;
     } else if (arg == "-s" || arg == "--silent") {
       silent = true;
+    } else if (arg == "--install-values") {
+      install = true;
     } else if (arg == "-h" || arg == "--help") {
       fputs(kUsageText, stdout);
       return kOk;
@@ -66,6 +107,14 @@ int main(int argc, char** argv) {
     } else {
       library = argv[i];
     }
+  }
+  if (install) {
+    if (unregister == (library != nullptr)) {
+      fprintf(stderr, "corvane-regsvr: --install-values takes a folder (none with -u)\n%s",
+              kUsageText);
+      return kUsage;
+    }
+    return installValues(unregister, silent, library);
   }
   if (!library) {
     fprintf(stderr, "corvane-regsvr: no library given\n%s", kUsageText);

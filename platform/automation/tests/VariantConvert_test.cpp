@@ -58,6 +58,9 @@ TEST(VariantConvertTest, DateTexts) {
       {"1/1/1601", DateParts{1601, 1, 1}},
       {"1/1/99", DateParts{1999, 1, 1}},
       {"1/1/29", DateParts{2029, 1, 1}},
+      {"10/1/515", DateParts{515, 10, 1}},  // as a date of year 515 is written
+      {"1/1/100", DateParts{100, 1, 1}},
+      {"1/1/099", std::nullopt},
       {"2/30/2006", std::nullopt},
       {"13/1/2006", std::nullopt},
       {"1/31", std::nullopt},
@@ -78,6 +81,7 @@ TEST(VariantConvertTest, DateTexts) {
     }
     ASSERT_TRUE(d) << c.text;
     EXPECT_EQ(d->parts(), c.parts) << c.text;
+    EXPECT_EQ(parseDate(formatDate(*d)), d) << c.text << " written and read again";
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/registry/RegKey.h"
 #include "platform/registry/tests/support/TempRegistry.h"
+#include "tools/regsvr/InstallValues.h"
 
 using namespace plat;
 
@@ -81,6 +82,50 @@ TEST(RegsvrTest, EachFailureHasItsOwnStatusAndMessage) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("DllRegisterServer in "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("failed with error 0x80040201"), std::string::npos) << run.err;
+}
+
+// The text value |name| of |key| under HKEY_LOCAL_MACHINE; "<none>" when absent.
+std::string machineValue(const char* key, const char* name) {
+  closeRegistryStore();
+  RegKey k;
+  std::string value;
+  if (k.open(HKEY_LOCAL_MACHINE, key) != ERROR_SUCCESS || k.queryString(name, &value) != ERROR_SUCCESS) {
+    return "<none>";
+  }
+  return value;
+}
+
+TEST(RegsvrTest, InstallValuesAreRecordedAndRemoved) {
+  testsupport::TempRegistry temp;
+  ToolRun run = regsvr("--install-values '" + temp.dir() + "/./'", temp.dir());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string engineForm = temp.dir();
+  for (char& c : engineForm) c = c == '/' ? '\\' : c;
+  EXPECT_EQ(machineValue("Software\\Dalvento\\Hexaloom Quillmere", "InstallDir"), engineForm + "\\");
+  EXPECT_EQ(machineValue("SOFTWARE\\Corvane\\Corvane Packager\\Version", "Version"), VERSION_TEXT);
+  EXPECT_NE(run.out.find(VERSION_TEXT), std::string::npos) << run.out;
+
+  run = regsvr("-u -s --install-values", temp.dir());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(machineValue("Software\\Dalvento\\Hexaloom Quillmere", "InstallDir"), "<none>");
+  EXPECT_EQ(machineValue("SOFTWARE\\Corvane\\Corvane Packager\\Version", "Version"), "<none>");
+  EXPECT_EQ(regsvr("-u --install-values", temp.dir()).status, 0) << "nothing left to remove";
+
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {{"--install-values", 2},
+               {"-u --install-values " + temp.dir(), 2},
+               {"--install-values " + temp.dir() + "/missing", 3},
+               {"--install-values " + temp.file(), 3}};
+  for (const Case& c : cases) EXPECT_EQ(regsvr(c.args, temp.dir()).status, c.status) << c.args;
+}
+
+TEST(RegsvrTest, EngineFormOfTheInstallFolder) {
+  EXPECT_EQ(regsvr::engineDirectoryForm("/opt/corvane"), "\\opt\\corvane\\");
+  EXPECT_EQ(regsvr::engineDirectoryForm("/opt//corvane/"), "\\opt\\corvane\\");
+  EXPECT_EQ(regsvr::engineDirectoryForm("/"), "\\");
 }
 
 TEST(RegsvrTest, HelpDescribesTheTool) {
