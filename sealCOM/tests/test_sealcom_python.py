@@ -1,8 +1,8 @@
 """End to end through the scripting client: sealCOM registered with
 corvane-regsvr in a registry store of its own, a package built by
 examples/secure_with_python.py with sealCOM.Packager, then read back by
-`sealpack inspect --json` (format version 2.8.7.3) and its contents
-decrypted and compared."""
+`sealpack inspect --json --extract` (format version 2.8.7.3) and its
+contents compared."""
 
 import datetime
 import importlib.util
@@ -22,9 +22,6 @@ os.environ["TZ"] = "EST5EDT,M3.2.0,M11.1.0"  # New York's rules, without a zone 
 
 import corvane  # noqa: E402  (after the store is chosen)
 
-sys.path.insert(0, os.path.join(SOURCE, "vectors", "reader"))
-import package_reader  # noqa: E402  (the cipher, to decrypt contents)
-
 
 def load_example():
     path = os.path.join(SOURCE, "examples", "secure_with_python.py")
@@ -39,29 +36,20 @@ RECIPIENT = "6f9619ff-8b86-d011-b42d-00cf4fc964ff"
 
 
 def inspect(package, password):
+    """sealpack's report on the package, and the files it extracted."""
     password_file = os.path.join(TEMP, "password")
     with open(password_file, "w") as f:
         f.write(password + "\n")
+    extracted = tempfile.mkdtemp(dir=TEMP)
     done = subprocess.run([os.environ["CORVANE_SEALPACK"], "inspect", "--json",
-                           "--password-file", password_file, package],
+                           "--password-file", password_file, "--extract", extracted, package],
                           capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
-    return json.loads(done.stdout)
-
-
-def contents(package, report):
-    """Every file of the report, decrypted chunk by chunk with the package key."""
-    table = package_reader.load_key_table(os.environ["CORVANE_KEY_TABLE"])
-    cipher = package_reader.Cipher(table[report["keyIndex"]])
-    with open(package, "rb") as f:
-        data = f.read()
-    found = {}
-    for entry in report["files"]:
-        stored = data[entry["offset"]:entry["offset"] + entry["storedSize"]]
-        plain = b"".join(cipher.decrypt(stored[at:at + package_reader.CHUNK])
-                         for at in range(0, len(stored), package_reader.CHUNK))
-        found[entry["name"]] = plain[:entry["size"]]
-    return found
+    files = {}
+    for name in os.listdir(extracted):
+        with open(os.path.join(extracted, name), "rb") as f:
+            files[name] = f.read()
+    return json.loads(done.stdout), files
 
 
 def setUpModule():
@@ -91,7 +79,7 @@ class SealComPythonTest(unittest.TestCase):
                                opens_on=opens, recipients=[RECIPIENT])
         self.assertIs(built, True)
 
-        report = inspect(package, "Qz7!rmKpw")
+        report, files = inspect(package, "Qz7!rmKpw")
         self.assertEqual(report["formatVersionText"], "2.8.7.3")
         self.assertEqual(report["formatVersion"], 2873)
         perms = report["permissions"]
@@ -104,7 +92,7 @@ class SealComPythonTest(unittest.TestCase):
         self.assertIsNone(perms["shreddedAfter"])
         self.assertEqual(perms["documentName"], self.folder.replace("/", "\\") + "\\")
         self.assertEqual(report["recipients"], [RECIPIENT])
-        self.assertEqual(contents(package, report), self.files)
+        self.assertEqual(files, self.files)
 
     def test_a_failed_build_answers_false_and_sets_status(self):
         packager = corvane.Dispatch("sealCOM.Packager")
@@ -116,9 +104,9 @@ class SealComPythonTest(unittest.TestCase):
         packager.OutputFile = os.path.join(self.folder, "single.qlx")
         self.assertIs(packager.Package(), True)
         self.assertEqual(packager.Status, 0)
-        report = inspect(packager.OutputFile, "")
-        self.assertEqual(contents(packager.OutputFile, report),
-                         {"report.txt": self.files["report.txt"]})
+        report, files = inspect(packager.OutputFile, "")
+        self.assertEqual(report["formatVersionText"], "2.8.7.3")
+        self.assertEqual(files, {"report.txt": self.files["report.txt"]})
 
 
 if __name__ == "__main__":
