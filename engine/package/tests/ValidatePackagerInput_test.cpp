@@ -432,6 +432,10 @@ TEST_F(ValidateTest, InputList) {
       // Blank lines do not hide the names after them: the writer packages those too.
       {"a.txt\n\n  \nsetup.bat\n", "Unsupported input file has been selected: setup.bat"},
       {"  a.txt  \n", ""},
+      // The list is read as the package writer reads it: a lone CR is no line end.
+      {"a.txt\rb.txt\n", "a line of " + path("list.txt") +
+                              " holds a carriage return that does not end it (lines end in LF or "
+                              "CR LF)"},
       {"a.txt\nmissing.txt\n",
        "SFile::Open - open failed on " + path("base/missing.txt")},
       // A list without a name would give a package without a file.
