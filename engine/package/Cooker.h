@@ -30,9 +30,6 @@ void cooker_setRequest(Cooker* cooker, const BuildRequest* request);
 bool cooker_cook(Cooker* cooker);
 void cooker_release(Cooker* cooker);
 
-// The key index the cooker's recipe drew (0..1023), for tests.
-int cooker_keyIndex(const Cooker* cooker);
-
 // Fixed sources for reproducible packages (the format's test vectors): the
 // key index, the package GUID and the seed of the generator that fills the
 // verification block (the engine's minimal-standard generator, seeded
