@@ -1,5 +1,6 @@
 // Tests of input validation: the checks in order, their messages, and what
 // validation completes in the working copy.
+#include "engine/package/EngineSettings.h"
 #include "engine/package/ValidatePackagerInput.h"
 
 #include <fcntl.h>
@@ -535,9 +536,9 @@ TEST_F(ValidateTest, EngineMessageValueSettersFeedValidation) {
   engine.setBody("body");
   engine.setSubject("subject");
   engine.setFromUser("phone=1");
-  EXPECT_STREQ(engine.settings().toUsers.GetData(), "name=A");
-  EXPECT_STREQ(engine.settings().body.GetData(), "body");
-  EXPECT_STREQ(engine.settings().subject.GetData(), "subject");
+  EXPECT_STREQ(engineSettings(engine).toUsers.GetData(), "name=A");
+  EXPECT_STREQ(engineSettings(engine).body.GetData(), "body");
+  EXPECT_STREQ(engineSettings(engine).subject.GetData(), "subject");
   try {
     engine.Validate();
     ADD_FAILURE() << "validated a bad sender";
@@ -546,7 +547,7 @@ TEST_F(ValidateTest, EngineMessageValueSettersFeedValidation) {
                  "'from user' validation failed - phone=1 is not a value pair for the 'From "
                  "User' value");
   }
-  EXPECT_STREQ(engine.settings().fromUser.GetData(), "phone=1");  // the copy was checked
+  EXPECT_STREQ(engineSettings(engine).fromUser.GetData(), "phone=1");  // the copy was checked
 }
 
 TEST_F(ValidateTest, OutputTestLeavesAnExistingPackageAlone) {
