@@ -96,7 +96,6 @@ class Logit {
 
  private:
   void makeTimeStamp();
-  SString lineOf(const char* text, const char* levelField);
   void writeLine(SFile& file, const std::string& line);
 
   int level_ = kNone;

@@ -26,6 +26,7 @@
 
 #include "engine/foundation/NamedLockShared.h"
 #include "platform/LastError.h"
+#include "platform/ProcessEnded.h"
 #include "platform/ProcessMaps.h"
 
 namespace {
@@ -36,23 +37,6 @@ constexpr long kOwnerCheckNanos = 100L * 1000 * 1000;  // 100 ms
 constexpr int kReadyWaitMillis = 5000;
 
 long currentThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
-
-// A process that has ended but was not yet reaped by its parent still
-// answers kill(); its /proc state 'Z' says it will never unlock.
-bool processIsGone(pid_t pid) {
-  if (pid <= 0) return false;
-  if (::kill(pid, 0) == -1 && errno == ESRCH) return true;
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return false;
-  char buffer[512];
-  size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-  std::fclose(f);
-  buffer[n] = '\0';
-  const char* close = std::strrchr(buffer, ')');  // the name may hold spaces
-  return close != nullptr && close[1] == ' ' && close[2] == 'Z';
-}
 
 // Locks the shared mutex, repairing it when its holder died.
 bool lockShared(NamedLockShared* shared) {
@@ -272,7 +256,7 @@ bool lk_lockFor(NamedLock* lock, int timeoutMillis) {
   while (!shared->signalled) {
     // The event of the original design is never abandoned; a dead owner
     // process would block every waiter for ever, so take the lock over.
-    if (processIsGone(shared->ownerProcess)) break;
+    if (plat::processHasEnded(shared->ownerProcess)) break;
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     if (timeoutMillis >= 0 && (deadline.tv_sec > giveUp.tv_sec ||

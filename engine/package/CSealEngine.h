@@ -27,14 +27,38 @@ class CSealEngine {
   CSealEngine(const CSealEngine& other);             // deep copy of the settings
   CSealEngine& operator=(const CSealEngine& other);  // deep copy of the settings
 
+  // Every setting back to its default (texts empty, dates and times not
+  // set, flags -1).  Never throws.
   void setInitialDefaults();
+  // The package format version of this object: the text given to
+  // setVersion, or "3.2.4.4" when none is.  The pointer stays valid until
+  // the next setVersion, setInitialDefaults, assignment or destruction of
+  // this object.
   const char* getVersion();
+  // The product name, in one buffer shared by every object of the process:
+  // valid until the next getProduct call of any object.
   const char* getProduct();
+  // Writes |text| (null: "") to the engine log at the current level.
   void logMessage(const char* text);
+  // The engine log's level (process-wide): a number, or a level name
+  // ("WARNING", ...; blanks around it and the case do not matter).  Never
+  // throws; an unknown name is taken as the logger takes it.
   void setLogLevel(int level);
   void setLogLevel(const char* level);
+  // The program directory (process-wide), "/" or "\" separated; a "\" is
+  // added when it does not end in a separator.  Never throws.
   void setProgramPath(const char* path);
 
+  // Text settings.  Each takes any text (null is ""), keeps it as given and
+  // never throws; what a text must be is checked by Validate and
+  // createHexaloomFile.  Paths may be native ("/home/ann/a.pdf") or in the
+  // engine's form ("c:\home\ann\a.pdf"); setInputFile takes one file or
+  // several joined by ";" (several need setInputFileBaseDir); list and
+  // configuration files hold one name a line (LF or CR LF).
+  // setRecipientId takes IDs of the form
+  // 6f9619ff-8b86-d011-b42d-00cf4fc964ff joined by ";" (or "none"), and is
+  // ignored while setSkipRecipientId is non-zero.  setVersion and
+  // setMinimumVer take "d.d.d.d".
   void setInputFile(const char* text);
   void setInputFileList(const char* text);
   void setNonSecuredFileConf(const char* text);
@@ -52,10 +76,17 @@ class CSealEngine {
   void setPermRoot(const char* text);
   void setRecipientId(const char* text);
 
+  // Dates: "mm/dd/yyyy" with an optional " hh:mm[:ss]" (a two-digit year
+  // is 20yy), or "+DAYS" from today; the date must lie in 1900 to 2037.
+  // The read time: "hh:mm[:ss]", each part at most 999, at most 79
+  // characters.  A text that is none of these throws PackagerException with
+  // the reason (the setting is then undefined until set again).
   void setVestDate(const char* text);
   void setShredAfterDate(const char* text);
   void setReadTime(const char* text);
 
+  // Counts and flags: any value is kept as given (flags: 0 off, non-zero
+  // on, -1 the default that validation fills in).  Never throw.
   void setOpenCount(int value);
   void setBundleHexaloom(int value);
   void setAllowCutPaste(int value);
@@ -69,6 +100,10 @@ class CSealEngine {
   void setNoInstantOpen(int value);
   void setKeepAfterAbsorb(int value);
 
+  // The Ravelin and access-ID records: the first call of any of these
+  // creates the pending record; its texts are kept as given and checked by
+  // validation.  They throw PackagerException only when no memory can be
+  // had for the record.
   void setRavelinShowOpenDialog(int value);
   void setRavelinAddToSPMDialog(int value);
   void setAccessIdPassPhrase(const char* text);
@@ -119,10 +154,11 @@ class CSealEngine {
   // .exe/.qlx switch); "" before, and after a failed build.
   const std::string& writtenPackageFile() const { return writtenPackageFile_; }
 
-  // The settings record, for the engine's own layers and tests.
-  const PackagerSettings& settings() const { return *settings_; }
-
  private:
+  // The settings record, for the engine's own layers and tests
+  // (EngineSettings.h).
+  friend const PackagerSettings& engineSettings(const CSealEngine& engine);
+
   PackagerSettings* settings_;
   std::string writtenPackageFile_;
 };

@@ -1,5 +1,54 @@
 // The package cooker: its recipe (package key, cipher, password block) and
 // the cook that runs the step table.
+//
+// THE STEPS.  A package is a run of entries, each its payload followed by a
+// 32-byte trailer of eight little-endian words (pad, flag, extra, version,
+// size, tag, 0, 0), and a 4-byte end marker; a reader walks it from its end.
+// The table (kCookerSteps, CookerSteps.h) writes them in this order; "K" is
+// the package key (the key-table text at the drawn key index), "P" a key
+// made from the password, "-" plain:
+//
+//   step  entry               tag         payload                 words 0/1/2/4        key
+//   ----  ------------------  ----------  ----------------------  -------------------  ------
+//    0    (prepare)           -           opens the output, clears the last error
+//    1    start               0x80808081  none                    0/0/0/0              K trailer
+//    2    link icon           0x80808096  text, zero, pad to 16   0/1/size/0           K
+//    3    minimum version     0x80808097  none (word 3 = version) 0/1/0/0              K trailer
+//    4    verification        0x80808082  256 random bytes, two   0/0/0/256            - payload
+//                                         checksums inside
+//    5    site bitmaps        0x80808088/89 the file's bytes      0/0/0/size           - payload
+//    6    components          0x80808092  content, 256-byte name  pad/1/256/bytes      K
+//    7    non-secured files   0x80808094  content, 256-byte name  pad/1/256/bytes      K
+//    8    main documents      0x80808083  content [, name block]  pad/1/name/bytes     K
+//    9    permissions         0x80808084  848-byte block, flag    0/1/1/848            P or K
+//                                         byte (plain)                                 block
+//   10    recipients          0x80808085  16-byte IDs, then GUID  0/1/0/(n+1)*16       K
+//  11-14  (nothing)
+//   15    Ravelin             0x80808105  one flag byte           0/0/0/1              - payload
+//   16    access ID           0x80808106  the transfer record     (AccessIdStep.cpp)   K
+//   17    key index           0x80808087  the index, 4 bytes      0/0/4/0              - all
+//   18    end marker          -           0xA9B8C7D6              no trailer           -
+//   19    (finish)            -           links the package into place or drops it
+//
+// Every trailer but the key index's is encrypted with K; word 3 holds the
+// format version number (the minimum version's holds that version).  Content
+// goes in chunks of at most 4,080 bytes, each zero-padded to 16 and
+// encrypted as its own CBC message; word 0 is the last chunk's pad.
+//
+// INVARIANTS.
+//   *  The first error wins: cookerFail() and the writers record a message
+//      only when no last error is set, so the text the driver reports is the
+//      cause, not a consequence.
+//   *  Step 0 clears the last error; from then on any last error left behind
+//      by any step - even one that went on and returned true - fails the
+//      finish step, which then drops the staged package.  Nothing reaches the
+//      package path unless every step succeeded and nothing was recorded.
+//   *  Only the password key touches the permission block; the cipher is
+//      keyed again with K at once, so every later entry is under K.
+//   *  The key index and its trailer are the only plain words a reader needs
+//      before it has a key; everything it needs afterwards is under K.
+//   *  All cooker memory (context, chunk buffer, output record) comes from
+//      the private pool, which wipes it when the build ends.
 #include "engine/package/Cooker.h"
 
 #include <cstring>
@@ -121,10 +170,6 @@ void cooker_setFixedSources(const CookerFixedSources* sources) {
 }
 
 const CookerFixedSources* cookerFixedSources() { return gFixed ? &gFixedSources : nullptr; }
-
-int cooker_keyIndex(const Cooker* cooker) {
-  return cooker != nullptr && cooker->context != nullptr ? cooker->context->keyIndex : -1;
-}
 
 void cooker_setPackageId(Cooker* cooker, const unsigned char id[16]) {
   if (cooker != nullptr && cooker->context != nullptr) {

@@ -30,9 +30,6 @@ void cooker_setRequest(Cooker* cooker, const BuildRequest* request);
 bool cooker_cook(Cooker* cooker);
 void cooker_release(Cooker* cooker);
 
-// The key index the cooker's recipe drew (0..1023), for tests.
-int cooker_keyIndex(const Cooker* cooker);
-
 // The package identifier (16 bytes in package byte order).  One set before
 // the cook that is not all zero is written instead of a new one; after the
 // cook, the identifier the package holds (all zero before).

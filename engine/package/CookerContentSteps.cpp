@@ -11,7 +11,7 @@
 #include "engine/foundation/ServVector.h"
 #include "engine/package/CookerContext.h"
 #include "engine/package/CookerSteps.h"
-#include "engine/package/ListFile.h"
+#include "engine/foundation/ListFile.h"
 #include "engine/package/PackageOutput.h"
 #include "engine/package/PermissionBlock.h"
 #include "engine/package/PrivatePool.h"
@@ -19,8 +19,6 @@
 #include "platform/PlatformPath.h"
 
 namespace {
-constexpr size_t kListLine = 256;
-constexpr size_t kInputListLine = 260;
 constexpr size_t kComponentListDirMax = 248;
 const char kComponentListName[] = "Cfg.dgc";
 
@@ -103,7 +101,7 @@ bool stepComponents(Cooker& c) {
   if (!config.open(c.request.supplementalConfig)) return cookerFail(628, nullptr);
   std::vector<std::string> components;
   std::string line;
-  while (config.next(&line, kListLine)) {
+  while (config.next(&line, ListFile::kListLine)) {
     std::string name = trimListLine(line, " \t\\/");
     if (name.empty()) continue;
     if (usableComponent(directory + name)) components.push_back(name);
@@ -131,7 +129,7 @@ bool stepNonSecured(Cooker& c) {
   ListFile list;
   if (!list.open(c.request.nonSecuredList)) return cookerFail(920, nullptr);
   std::string line;
-  while (list.next(&line, kListLine)) {
+  while (list.next(&line, ListFile::kListLine)) {
     std::string name = trimListLine(line, " \t");
     if (name.empty()) continue;
     if (!writeContentEntry(c, pkg::kTagNonSecured, directory + name, name.c_str(), true, 992)) {
@@ -155,7 +153,7 @@ bool stepMainDocuments(Cooker& c) {
     ListFile list;
     if (!list.open(c.request.inputListFile)) return cookerFail(1255, nullptr);
     std::string line;
-    while (list.next(&line, kInputListLine)) {
+    while (list.next(&line, ListFile::kInputListLine)) {
       std::string name = trimListLine(line, " \t");
       if (!name.empty()) files.push_back(name);
     }

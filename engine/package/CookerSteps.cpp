@@ -30,7 +30,10 @@ int formatVersionNumber(const char* text) {
   if (text == nullptr || *text == '\0') text = kDefaultFormatVersion;
   size_t length = std::strlen(text);
   auto at = [&](size_t i) { return i < length ? static_cast<int>(text[i]) : '0'; };
-  return ((at(0) * 10 + at(2)) * 10 + at(4)) * 10 + at(6) - 53328;
+  // The four character codes are combined as decimal places; taking '0'
+  // from each place at once turns codes into digits: '0' * 1111 = 53,328.
+  constexpr int kZeroInEveryPlace = '0' * 1111;
+  return ((at(0) * 10 + at(2)) * 10 + at(4)) * 10 + at(6) - kZeroInEveryPlace;
 }
 
 void absentWhenEmpty(const char** text) {

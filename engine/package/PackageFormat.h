@@ -36,19 +36,6 @@ constexpr int kPermissionBlockSize = 848;
 constexpr int kVerificationPermissionSum = 47;  // offsets of the two checksums
 constexpr int kVerificationGuidSum = 129;
 
-// Trailer words.
-struct Trailer {
-  uint32_t pad = 0;
-  uint32_t flag = 0;
-  uint32_t extra = 0;
-  uint32_t version = 0;
-  uint32_t size = 0;
-  uint32_t tag = 0;
-  uint32_t zero6 = 0;
-  uint32_t zero7 = 0;
-};
-static_assert(sizeof(Trailer) == kTrailerSize, "trailer is eight 32-bit words");
-
 // Permission flag byte (written in plain after the permission block).
 constexpr uint8_t kFlagPassword = 0x01;
 constexpr uint8_t kFlagSetUp = 0x04;

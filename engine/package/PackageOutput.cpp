@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "platform/PlatformPath.h"
 
 namespace {
+uint64_t gFailWriteAt = 0;  // write() and reserve() calls until the failing one
+
 // Writes all |size| bytes; "" or the reason of the failure.
 std::string writeAll(int fd, const uint8_t* bytes, size_t size) {
   size_t done = 0;
@@ -103,17 +106,30 @@ bool PackageOutput::takeFreeBuffer() {
   return true;
 }
 
+void PackageOutput::failWrite(uint64_t n) { gFailWriteAt = n; }
+
+// The failure the test seam asks for, recorded as the writer thread records
+// one; true when it was injected now.
+bool PackageOutput::injectFailure() {
+  if (gFailWriteAt == 0 || --gFailWriteAt != 0) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (error_.empty()) error_ = std::strerror(EIO);
+  return true;
+}
+
 uint8_t* PackageOutput::reserve(size_t size) {
   if (fd_ < 0 || size > kBufferSize) {
     plat::setLastError(-1, "the package file is not open");
     return nullptr;
   }
+  injectFailure();
   if (failed()) return nullptr;
   if (kBufferSize - current_.used < size && !submitCurrent()) return nullptr;
   return current_.data + current_.used;
 }
 
 bool PackageOutput::advance(size_t size) {
+  assert(current_.data != nullptr && size <= kBufferSize - current_.used);  // within reserve()
   current_.used += size;
   written_ += size;
   if (current_.used == kBufferSize) return submitCurrent() && !failed();
@@ -121,6 +137,7 @@ bool PackageOutput::advance(size_t size) {
 }
 
 bool PackageOutput::write(const void* data, size_t size) {
+  if (injectFailure()) return !failed();
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   while (size > 0) {
     size_t part = size < kBufferSize ? size : kBufferSize;

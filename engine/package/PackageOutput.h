@@ -50,6 +50,10 @@ class PackageOutput {
   // Takes |size| bytes written into the room reserve() gave.
   bool advance(size_t size);
   uint64_t bytesWritten() const { return written_; }
+  // Test seam: the |n|-th call of write() or reserve() from now (1 = the
+  // next one), in any output, fails as a failing disk would (EIO); 0 turns
+  // it off.  Process-wide.
+  static void failWrite(uint64_t n);
   // Writes what is left and puts the file in place.
   bool commit();
   void abandon();
@@ -63,6 +67,7 @@ class PackageOutput {
   bool takeFreeBuffer();
   void writerLoop();
   bool failed();
+  bool injectFailure();
   void stopWriter();
 
   StagedFile file_;

@@ -17,6 +17,8 @@ std::unordered_map<void*, size_t>& blocks() {
   return *gHeld;
 }
 
+size_t gFailAt = 0;  // allocations until the one that fails; 0: none fails
+
 void wipe(void* block, size_t size) {
   // explicit_bzero cannot be optimised away like a memset before free.
   explicit_bzero(block, size);
@@ -26,6 +28,7 @@ void wipe(void* block, size_t size) {
 void pool_start() {}
 
 void* pool_alloc(size_t size) {
+  if (gFailAt > 0 && --gFailAt == 0) return nullptr;
   if (size == 0) size = 1;
   void* block = std::calloc(1, size);
   if (block == nullptr) return nullptr;
@@ -53,3 +56,5 @@ void pool_stop() {
 }
 
 size_t pool_blockCount() { return gHeld == nullptr ? 0 : gHeld->size(); }
+
+void pool_failAllocation(size_t n) { gFailAt = n; }

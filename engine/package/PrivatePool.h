@@ -19,3 +19,6 @@ void pool_free(void* block);
 void pool_stop();
 // Blocks currently held (for tests).
 size_t pool_blockCount();
+// Test seam: the |n|-th pool_alloc from now (1 = the next one) returns null,
+// as when no memory can be had; 0 turns it off.  Process-wide.
+void pool_failAllocation(size_t n);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/foundation/ListFile.h"
 #include "engine/foundation/Logit.h"
 #include "engine/foundation/SDate.h"
 #include "engine/foundation/SFile.h"
@@ -26,7 +27,6 @@ using Failure = ValidatePackagerInputException;
 
 constexpr int64_t kMaxInputFileSize = 262144000;  // 250 MByte, per file
 constexpr int kMaxPathLength = 255;
-constexpr int kMaxLineLength = 4096;
 constexpr int kMaxReadTime = 999;
 constexpr int kMaxSiteURLLength = pkg::perm::kNameSize - 1;
 
@@ -80,29 +80,26 @@ const char* specialFileKind(const SString& path) {
   return plat::fileKind(st.st_mode);
 }
 
-// The names a list file holds, one a line, trimmed the way the package
-// writer trims them; blank lines are skipped (the writer skips them too, so
-// every name it will package is checked here).  |dropLeadingSlashes| also
-// drops leading "\" and "/" (supplemental configurations).
-std::vector<SString> readNames(const SString& listPath, bool dropLeadingSlashes) {
+// The names a list file holds, one a line, read and trimmed exactly as the
+// package writer reads and trims them (ListFile, with the writer's line
+// limit); blank lines are skipped (the writer skips them too, so every name
+// it will package is checked here).  |leading| is what a line loses at its
+// start.  A list that cannot be opened leaves as the file error; one the
+// writer could not read fails with the reader's reason.
+std::vector<SString> readNames(const SString& listPath, const char* leading, size_t limit) {
+  SFile probe;
+  probe.Open(listPath.GetData(), SFile::kRead);
+  probe.Close();
+  ListFile list;
   std::vector<SString> names;
-  SFile file;
-  file.Open(listPath.GetData(), SFile::kRead);
-  SString line;
-  while (file.ReadLine(line, nullptr, kMaxLineLength) >= 0) {
-    int lead = 0;
-    while (lead < line.GetLength()) {
-      const char c = line.GetAt(lead);
-      const bool blank = c == ' ' || c == '\t';
-      const bool slash = dropLeadingSlashes && (c == '\\' || c == '/');
-      if (!blank && !slash) break;
-      ++lead;
+  std::string line;
+  if (list.open(listPath.GetData())) {
+    while (list.next(&line, limit)) {
+      const std::string name = trimListLine(line, leading);
+      if (!name.empty()) names.push_back(SString(name.c_str()));
     }
-    if (lead > 0) line.TrimLeft(lead);
-    line.TrimRight();
-    if (!line.IsEmpty()) names.push_back(line);
   }
-  file.Close();
+  if (list.failed()) throw Failure("%s", list.error().c_str());
   return names;
 }
 
@@ -242,7 +239,7 @@ void ValidatePackagerInput::checkInputList(PackagerSettings* s) {
         "directory.");
   }
   const SString prefix = withSeparator(s->inputFileBaseDir);
-  const std::vector<SString> names = readNames(s->inputFileList, false);
+  const std::vector<SString> names = readNames(s->inputFileList, " \t", ListFile::kInputListLine);
   // A list that names nothing would give a package without a single file.
   if (names.empty()) {
     throw Failure("The input file list %s names no file to package.", s->inputFileList.GetData());
@@ -268,7 +265,7 @@ void ValidatePackagerInput::checkSupplementalFiles(PackagerSettings* s) {
     const int slash = input.LastIndexOf('/');
     if (slash >= 0) prefix = input.subString(0, slash + 1);
   }
-  for (const SString& name : readNames(s->cpdConfigFile, true)) {
+  for (const SString& name : readNames(s->cpdConfigFile, " \t\\/", ListFile::kListLine)) {
     if (hasRefusedExtension(name)) {
       throw Failure("Unsupported supplemental file has been selected: %s", name.GetData());
     }

@@ -135,6 +135,14 @@ class MultiPipe {
 
   unsigned char* slotBase(int slot) const;  // throws on a bad index
   void resetSlot(int slot);
+  // A slot is sane when its header can describe a ring it holds:
+  //   0 <= free bytes <= ring size;
+  //   0 <= write offset < ring size and 0 <= read offset < ring size;
+  //   messages >= 0, and every waiting message takes at least its 2-byte
+  //   length, so 2 * messages <= ring size - free bytes.
+  // Writing to a slot that is not sane resets it (its messages can no longer
+  // be told apart); taking a message never leaves a slot that is not sane
+  // (PipeSlot checks each length against what the slot holds).
   bool slotIsSane(int slot) const;
   int findWriteSlot(uint32_t addressee, uint32_t sender);
   int acquireSlot(Guard& guard, uint32_t addressee, uint32_t sender);

@@ -4,10 +4,10 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <map>
 
 #include "JobOptions.h"
+#include "engine/foundation/ListFile.h"
 #include "tools/packreader/TextEscape.h"
 
 namespace {
@@ -132,14 +132,14 @@ std::string checkName(const Input& input, const JobOptions& job) {
 }  // namespace
 
 bool readInputListNames(const std::string& listPath, std::vector<std::string>* names) {
-  std::ifstream list(listPath, std::ios::binary);
-  if (!list) return false;
+  ListFile list;
+  if (!list.open(listPath.c_str())) return false;
   std::string line;
-  while (std::getline(list, line)) {
-    line = trimmed(line);
+  while (list.next(&line, ListFile::kInputListLine)) {
+    line = trimListLine(line, " \t");
     if (!line.empty()) names->push_back(line);
   }
-  return true;
+  return !list.failed();
 }
 
 bool checkInputNames(const JobOptions& job, std::string* error) {

@@ -8,9 +8,8 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include "CSealEngine.h"
+#include "InputNames.h"
 #include "InspectCommand.h"
 #include "JobChecks.h"
 #include "JobOptions.h"
@@ -55,9 +54,9 @@ uint64_t contentBytes(const JobOptions& job) {
   uint64_t total = 0;
   if (!job.inputList.empty()) {
     if (fileSize(job.inputList) == 0) return 0;  // not a regular file (a FIFO would wait) or empty
-    std::ifstream list(job.inputList);
-    std::string line;
-    while (std::getline(list, line)) total += fileSize(resolve(line));
+    std::vector<std::string> names;
+    readInputListNames(job.inputList, &names);
+    for (const std::string& name : names) total += fileSize(resolve(name));
   } else if (job.inputs.size() == 1) {
     total = fileSize(job.inputs[0]);
   } else {

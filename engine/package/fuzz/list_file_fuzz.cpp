@@ -1,6 +1,6 @@
 // Fuzz target: the list files of a job (the input list, the supplemental
 // configuration and the non-secured list), read by the foundation's
-// SFile::ReadLine, by the package's ListFile and by the engine itself.
+// SFile::ReadLine, by the foundation's ListFile and by the engine itself.
 //
 // The first input byte chooses how the rest, written to a scratch file, is
 // used: bits 0-1 the engine setting that names it (0 and 3 the input list,
@@ -19,7 +19,7 @@
 
 #include "engine/foundation/SFile.h"
 #include "engine/package/CSealEngine.h"
-#include "engine/package/ListFile.h"
+#include "engine/foundation/ListFile.h"
 #include "engine/package/SupportedTypeQuery.h"
 #include "platform/fuzz/FuzzScratch.h"
 
@@ -58,13 +58,14 @@ void readWithSFile(const std::string& path, int limit) {
 }
 
 void readWithListFile(const std::string& path) {
-  for (const size_t limit : {size_t{256}, size_t{260}}) {
+  for (const size_t limit : {ListFile::kListLine, ListFile::kInputListLine}) {
     ListFile list;
     require(list.open(path.c_str()), "ListFile cannot open the scratch file");
     std::string line;
     while (list.next(&line, limit)) {
       require(line.size() <= limit, "ListFile gave a line over the limit");
-      require(line.find('\n') == std::string::npos, "ListFile gave a line with its line end");
+      require(line.find_first_of("\r\n") == std::string::npos,
+              "ListFile gave a line holding a line end");
       (void)trimListLine(line, " \t");
       (void)trimListLine(line, " \t\\/");
     }

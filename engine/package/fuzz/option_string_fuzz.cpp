@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/foundation/SStringTokenizer.h"
+#include "engine/package/EngineSettings.h"
 #include "engine/package/AccessIdRule.h"
 #include "engine/package/CSealEngine.h"
 #include "engine/package/MessageValues.h"
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const URLStringException&) {
     std::abort();  // setOptions took the same text
   }
-  applyRules(engine.settings());
+  applyRules(engineSettings(engine));
   (void)engine.configurationDump();
 
   // The date and time setters also take the whole text as their value.

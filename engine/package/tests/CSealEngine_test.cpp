@@ -1,5 +1,6 @@
 // Tests of the engine interface: settings, working copy, log life cycle,
 // configuration dump and assignment.
+#include "engine/package/EngineSettings.h"
 #include "engine/package/CSealEngine.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(CSealEngineTest, VersionAndProductTexts) {
 
 TEST(CSealEngineTest, NewObjectHasTheInitialSettings) {
   CSealEngine engine;
-  const PackagerSettings& s = engine.settings();
+  const PackagerSettings& s = engineSettings(engine);
   EXPECT_TRUE(s.inputFile.IsEmpty());
   EXPECT_EQ(s.openCount, 0);
   EXPECT_EQ(s.verifyCD, -1);
@@ -60,7 +61,7 @@ TEST(CSealEngineTest, ResetLeavesTheReceiverSwitchesAndRootsAlone) {
   engine.setRavelinShowOpenDialog(1);
   engine.setVestDate("12/31/2026");
   engine.setInitialDefaults();
-  const PackagerSettings& s = engine.settings();
+  const PackagerSettings& s = engineSettings(engine);
   EXPECT_TRUE(s.inputFile.IsEmpty());
   EXPECT_TRUE(s.password.IsEmpty());
   EXPECT_EQ(s.enablePrint, 0);
@@ -80,10 +81,10 @@ TEST(CSealEngineTest, RecipientIdIgnoredWhileSkipping) {
   engine.setRecipientId("first");
   engine.setSkipRecipientId(1);
   engine.setRecipientId("second");
-  EXPECT_STREQ(engine.settings().recipientId.GetData(), "first");
+  EXPECT_STREQ(engineSettings(engine).recipientId.GetData(), "first");
   engine.setSkipRecipientId(0);
   engine.setRecipientId("third");
-  EXPECT_STREQ(engine.settings().recipientId.GetData(), "third");
+  EXPECT_STREQ(engineSettings(engine).recipientId.GetData(), "third");
 }
 
 TEST(CSealEngineTest, DateAndTimeSettersThrowPackagerExceptionWithTheParserText) {
@@ -103,11 +104,11 @@ TEST(CSealEngineTest, DateAndTimeSettersThrowPackagerExceptionWithTheParserText)
   EXPECT_THROW(engine.setReadTime(std::string(80, '1').c_str()), PackagerException);
   engine.setShredAfterDate("12/31/05");
   int m, d, y;
-  engine.settings().shredAfterDate.GetDate(m, d, y);
+  engineSettings(engine).shredAfterDate.GetDate(m, d, y);
   EXPECT_EQ(y, 2005);
   engine.setReadTime("100:30");
   int h, mi, sec;
-  engine.settings().readTime.Get(h, mi, sec);
+  engineSettings(engine).readTime.Get(h, mi, sec);
   EXPECT_EQ(h, 100);
   EXPECT_EQ(mi, 30);
   EXPECT_EQ(sec, 0);
@@ -124,7 +125,7 @@ TEST(CSealEngineTest, ValidateLeavesTheSettingsAsTheyWere) {
   } catch (const PackagerException&) {
     // Whatever validation says, the settings must stay untouched.
   }
-  const PackagerSettings& s = engine.settings();
+  const PackagerSettings& s = engineSettings(engine);
   EXPECT_EQ(s.allowCutPaste, 1);
   EXPECT_EQ(s.allowBurnCD, 1);
   EXPECT_EQ(s.exePackage, 0);
@@ -246,25 +247,25 @@ TEST(CSealEngineTest, AssignmentAndCopyAreDeep) {
   CSealEngine copy(*source);
   source->setPassword("two");
   source->setAccessIdPassPhrase("changed");
-  EXPECT_STREQ(target.settings().password.GetData(), "one");
-  EXPECT_STREQ(target.settings().accessIdData->passPhrase.GetData(), "phrase");
-  EXPECT_NE(target.settings().accessIdData.get(), source->settings().accessIdData.get());
+  EXPECT_STREQ(engineSettings(target).password.GetData(), "one");
+  EXPECT_STREQ(engineSettings(target).accessIdData->passPhrase.GetData(), "phrase");
+  EXPECT_NE(engineSettings(target).accessIdData.get(), engineSettings(*source).accessIdData.get());
   delete source;  // the others must not refer to anything it owned
-  EXPECT_STREQ(target.settings().accessIdData->passPhrase.GetData(), "phrase");
-  EXPECT_STREQ(copy.settings().accessIdData->passPhrase.GetData(), "phrase");
+  EXPECT_STREQ(engineSettings(target).accessIdData->passPhrase.GetData(), "phrase");
+  EXPECT_STREQ(engineSettings(copy).accessIdData->passPhrase.GetData(), "phrase");
   target = target;
-  EXPECT_STREQ(target.settings().password.GetData(), "one");
+  EXPECT_STREQ(engineSettings(target).password.GetData(), "one");
 }
 
 TEST(CSealEngineTest, AccessIdAndRavelinSettersCreateTheirRecords) {
   CSealEngine engine;
   engine.setAccessIdSecurePrintable(5);
   engine.setRavelinShowOpenDialog(0);
-  ASSERT_NE(engine.settings().accessIdData, nullptr);
-  EXPECT_EQ(engine.settings().accessIdData->securePrintable, 1);
-  EXPECT_EQ(engine.settings().accessIdData->readFor, -1);
-  ASSERT_NE(engine.settings().ravelinData, nullptr);
-  EXPECT_EQ(engine.settings().ravelinData->showOpenDialog, 0);
+  ASSERT_NE(engineSettings(engine).accessIdData, nullptr);
+  EXPECT_EQ(engineSettings(engine).accessIdData->securePrintable, 1);
+  EXPECT_EQ(engineSettings(engine).accessIdData->readFor, -1);
+  ASSERT_NE(engineSettings(engine).ravelinData, nullptr);
+  EXPECT_EQ(engineSettings(engine).ravelinData->showOpenDialog, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/package/EngineSettings.h"
 #include "engine/package/CSealEngine.h"
 #include "engine/package/PackagerSettings.h"
 #include "engine/package/URLString.h"
@@ -38,12 +39,12 @@ TEST(SetOptionsTest, TextValuesTable) {
     CSealEngine engine;
     engine.setSiteURL("keep");
     engine.setOptions(c.options);
-    EXPECT_EQ(text(engine.settings().siteURL), c.siteURL) << c.options;
+    EXPECT_EQ(text(engineSettings(engine).siteURL), c.siteURL) << c.options;
   }
   CSealEngine engine;
   engine.setSiteURL("keep");
   engine.setOptions(nullptr);
-  EXPECT_EQ(text(engine.settings().siteURL), "keep");
+  EXPECT_EQ(text(engineSettings(engine).siteURL), "keep");
 }
 
 TEST(SetOptionsTest, FlagAndCountValuesTable) {
@@ -64,20 +65,20 @@ TEST(SetOptionsTest, FlagAndCountValuesTable) {
     engine.setEnablePrint(5);
     engine.setOpenCount(7);
     engine.setOptions(c.options);
-    EXPECT_EQ(engine.settings().enablePrint, c.enablePrint) << c.options;
-    EXPECT_EQ(engine.settings().openCount, c.openCount) << c.options;
+    EXPECT_EQ(engineSettings(engine).enablePrint, c.enablePrint) << c.options;
+    EXPECT_EQ(engineSettings(engine).openCount, c.openCount) << c.options;
   }
 }
 
 TEST(SetOptionsTest, CheckedCountSkipsTheSetterForNonNumbers) {
   CSealEngine engine;
   engine.setOptions("accessIdReadFor=abc");
-  EXPECT_EQ(engine.settings().accessIdData, nullptr);  // setter never called
+  EXPECT_EQ(engineSettings(engine).accessIdData, nullptr);  // setter never called
   engine.setOptions("accessidreadfor=30");
-  ASSERT_NE(engine.settings().accessIdData, nullptr);
-  EXPECT_EQ(engine.settings().accessIdData->readFor, 30);
+  ASSERT_NE(engineSettings(engine).accessIdData, nullptr);
+  EXPECT_EQ(engineSettings(engine).accessIdData->readFor, 30);
   engine.setOptions("accessIdReadFor=1.5");
-  EXPECT_EQ(engine.settings().accessIdData->readFor, 30);
+  EXPECT_EQ(engineSettings(engine).accessIdData->readFor, 30);
 }
 
 namespace {
@@ -95,7 +96,7 @@ const char kEveryKeyword[] =
 TEST(SetOptionsTest, EveryKeywordReachesItsSetter) {
   CSealEngine engine;
   engine.setOptions(kEveryKeyword);
-  const PackagerSettings& s = engine.settings();
+  const PackagerSettings& s = engineSettings(engine);
   EXPECT_EQ(text(s.siteURL), "su");
   EXPECT_EQ(text(s.bitmap), "b1");
   EXPECT_EQ(text(s.bitmap2), "b2");
@@ -142,14 +143,14 @@ TEST(SetOptionsTest, EveryKeywordReachesItsSetter) {
 TEST(SetOptionsTest, RecipientIdIsAppliedBeforeTheSkipSwitch) {
   CSealEngine engine;
   engine.setOptions("skiprecipientid=yes&recipientid=X");
-  EXPECT_EQ(text(engine.settings().recipientId), "X");
-  EXPECT_EQ(engine.settings().skipRecipientId, 1);
+  EXPECT_EQ(text(engineSettings(engine).recipientId), "X");
+  EXPECT_EQ(engineSettings(engine).skipRecipientId, 1);
   engine.setOptions("recipientid=Y");
-  EXPECT_EQ(text(engine.settings().recipientId), "X");
+  EXPECT_EQ(text(engineSettings(engine).recipientId), "X");
   engine.setOptions("skiprecipientid=no&recipientid=Z");  // still on while recipientid runs
-  EXPECT_EQ(text(engine.settings().recipientId), "X");
+  EXPECT_EQ(text(engineSettings(engine).recipientId), "X");
   engine.setOptions("recipientid=Z");
-  EXPECT_EQ(text(engine.settings().recipientId), "Z");
+  EXPECT_EQ(text(engineSettings(engine).recipientId), "Z");
 }
 
 TEST(SetOptionsTest, ABadEscapeChangesNothing) {
@@ -158,8 +159,8 @@ TEST(SetOptionsTest, ABadEscapeChangesNothing) {
     CSealEngine engine;
     engine.setSiteURL("keep");
     EXPECT_THROW(engine.setOptions(options), URLStringException) << options;
-    EXPECT_EQ(text(engine.settings().siteURL), "keep") << options;
-    EXPECT_TRUE(engine.settings().inputFile.IsEmpty()) << options;
+    EXPECT_EQ(text(engineSettings(engine).siteURL), "keep") << options;
+    EXPECT_TRUE(engineSettings(engine).inputFile.IsEmpty()) << options;
   }
 }
 
@@ -167,8 +168,8 @@ TEST(SetOptionsTest, ASetterFailureKeepsTheKeywordsAppliedBeforeIt) {
   CSealEngine engine;
   // Table order: sitebitmap (2), vestdate (11), password (13).
   EXPECT_THROW(engine.setOptions("password=pw&vestdate=bad&sitebitmap=b.bmp"), PackagerException);
-  EXPECT_EQ(text(engine.settings().bitmap), "b.bmp");
-  EXPECT_TRUE(engine.settings().password.IsEmpty());
+  EXPECT_EQ(text(engineSettings(engine).bitmap), "b.bmp");
+  EXPECT_TRUE(engineSettings(engine).password.IsEmpty());
 }
 
 TEST(SetOptionsTest, NotesNameWhatIsPassedOverOrReadOtherwise) {

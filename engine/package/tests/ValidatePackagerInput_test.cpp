@@ -1,5 +1,6 @@
 // Tests of input validation: the checks in order, their messages, and what
 // validation completes in the working copy.
+#include "engine/package/EngineSettings.h"
 #include "engine/package/ValidatePackagerInput.h"
 
 #include <fcntl.h>
@@ -432,6 +433,10 @@ TEST_F(ValidateTest, InputList) {
       // Blank lines do not hide the names after them: the writer packages those too.
       {"a.txt\n\n  \nsetup.bat\n", "Unsupported input file has been selected: setup.bat"},
       {"  a.txt  \n", ""},
+      // The list is read as the package writer reads it: a lone CR is no line end.
+      {"a.txt\rb.txt\n", "a line of " + path("list.txt") +
+                              " holds a carriage return that does not end it (lines end in LF or "
+                              "CR LF)"},
       {"a.txt\nmissing.txt\n",
        "SFile::Open - open failed on " + path("base/missing.txt")},
       // A list without a name would give a package without a file.
@@ -531,9 +536,9 @@ TEST_F(ValidateTest, EngineMessageValueSettersFeedValidation) {
   engine.setBody("body");
   engine.setSubject("subject");
   engine.setFromUser("phone=1");
-  EXPECT_STREQ(engine.settings().toUsers.GetData(), "name=A");
-  EXPECT_STREQ(engine.settings().body.GetData(), "body");
-  EXPECT_STREQ(engine.settings().subject.GetData(), "subject");
+  EXPECT_STREQ(engineSettings(engine).toUsers.GetData(), "name=A");
+  EXPECT_STREQ(engineSettings(engine).body.GetData(), "body");
+  EXPECT_STREQ(engineSettings(engine).subject.GetData(), "subject");
   try {
     engine.Validate();
     ADD_FAILURE() << "validated a bad sender";
@@ -542,7 +547,7 @@ TEST_F(ValidateTest, EngineMessageValueSettersFeedValidation) {
                  "'from user' validation failed - phone=1 is not a value pair for the 'From "
                  "User' value");
   }
-  EXPECT_STREQ(engine.settings().fromUser.GetData(), "phone=1");  // the copy was checked
+  EXPECT_STREQ(engineSettings(engine).fromUser.GetData(), "phone=1");  // the copy was checked
 }
 
 TEST_F(ValidateTest, OutputTestLeavesAnExistingPackageAlone) {

@@ -1,5 +1,5 @@
 // ListFile: line-by-line reading of the engine's list files.
-#include "engine/package/ListFile.h"
+#include "engine/foundation/ListFile.h"
 
 #include <stdio.h>
 #include <unistd.h>
@@ -15,6 +15,12 @@ ListFile::~ListFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+bool ListFile::fail(std::string message) {
+  error_ = std::move(message);
+  plat::setLastError(-1, "%s", error_.c_str());
+  return false;
+}
+
 bool ListFile::open(const char* path) {
   path_ = path != nullptr ? path : "";
   std::string reason;
@@ -25,39 +31,32 @@ bool ListFile::open(const char* path) {
       reason = std::strerror(errno);
       ::close(fd);
     }
-    plat::setLastError(-1, "can't open file %s: %s", path_.c_str(), reason.c_str());
-    failed_ = true;
-    return false;
+    return fail("can't open file " + path_ + ": " + reason);
   }
   return true;
 }
 
 bool ListFile::next(std::string* line, size_t limit) {
   line->clear();
-  if (file_ == nullptr) return false;
+  if (file_ == nullptr || failed()) return false;
   int c;
   bool any = false;
   while ((c = std::fgetc(file_)) != EOF) {
     any = true;
     if (c == '\n') break;
-    line->push_back(static_cast<char>(c));
-    if (line->size() > limit + 1) {  // + 1: room for a CR before the LF
-      plat::setLastError(-1, "a line of %s is longer than %zu characters", path_.c_str(), limit);
-      failed_ = true;
-      return false;
+    if (c == '\r') {
+      const int after = std::fgetc(file_);
+      if (after == '\n' || after == EOF) break;
+      return fail("a line of " + path_ +
+                  " holds a carriage return that does not end it (lines end in LF or CR LF)");
     }
+    if (line->size() == limit) {
+      return fail("a line of " + path_ + " is longer than " + std::to_string(limit) +
+                  " characters");
+    }
+    line->push_back(static_cast<char>(c));
   }
-  if (std::ferror(file_)) {
-    plat::setLastError(-1, "read error on %s", path_.c_str());
-    failed_ = true;
-    return false;
-  }
-  if (!line->empty() && line->back() == '\r') line->pop_back();
-  if (line->size() > limit) {
-    plat::setLastError(-1, "a line of %s is longer than %zu characters", path_.c_str(), limit);
-    failed_ = true;
-    return false;
-  }
+  if (std::ferror(file_)) return fail("read error on " + path_);
   return any;
 }
 
