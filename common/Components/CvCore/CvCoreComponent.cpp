@@ -4,6 +4,8 @@
 #include "common/Components/CvCore/CvCoreLib.h"
 #include "common/Components/CvCore/CvListObject.h"
 #include "common/Components/CvCore/CvListString.h"
+#include "common/Components/CvCore/CvPackager.h"
+#include "common/Components/CvCore/CvPackagerItem.h"
 #include "common/Components/CvCore/CvPermProfileMgr.h"
 #include "common/Components/CvCore/CvPermissionsProfile.h"
 #include "common/Components/CvCore/CvReceiverID.h"
@@ -51,4 +53,12 @@ CORVANE_COMPONENT(
     ClassEntry::of<cv::CvPermProfileMgr>({.progId = "CvCore.CvPermProfileMgr",
                                           .versionedProgId = "CvCore.CvPermProfileMgr.1",
                                           .clsid = "{F05C8EEF-3636-4AE3-AA2B-9AF5CE55AD4F}",
-                                          .description = "CvCore.CvPermProfileMgr"}))
+                                          .description = "CvCore.CvPermProfileMgr"}),
+    ClassEntry::of<cv::CvPackager>({.progId = "CvCore.CvPackager",
+                                    .versionedProgId = "CvCore.CvPackager.1",
+                                    .clsid = "{0881AEFD-B278-4B3B-AE6D-B2A0C285CE3C}",
+                                    .description = "CvCore.CvPackager"}),
+    ClassEntry::of<cv::CvPackagerItem>({.progId = "CvCore.CvPackagerItem",
+                                        .versionedProgId = "CvCore.CvPackagerItem.1",
+                                        .clsid = "{249681AA-1840-4A7D-B7B2-BF6967CE6AC3}",
+                                        .description = "CvCore.CvPackagerItem"}))
