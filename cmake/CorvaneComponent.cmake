@@ -16,7 +16,7 @@ function(corvane_add_component name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     NO_SONAME ON)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  target_link_options(${name} PRIVATE ${CORVANE_NO_UNDEFINED} -Wl,--exclude-libs,ALL)
   if(NOT C_TEST)
     set_property(GLOBAL APPEND PROPERTY CORVANE_COMPONENTS ${name})
   endif()

@@ -15,7 +15,7 @@ constexpr uint8_t kTypeOffset = 0x88;
 constexpr uint8_t kTypeSampled = 0x89;
 constexpr uint8_t kTypeIndex = 0x91;
 
-CCryptPwdBlockTable* g_table = nullptr;
+const CCryptPwdBlockTable* g_table = nullptr;
 
 const CSStringTable* str() { return CSString_table(); }
 
@@ -157,14 +157,11 @@ CCryptPwdBlock* new_CCryptPwdBlock() {
     }
     CSString_table()->release(probe);
   }
-  if (g_table == nullptr) {
-    g_table = new (std::nothrow) CCryptPwdBlockTable{createDefault, create,      setFromString, set,
-                                                     getKey,        keyFromBlock, keyFromIndex, release};
-    if (g_table == nullptr) {
-      plat::setLastError(1, "new_CCryptPwdBlock::heap error");
-      return nullptr;
-    }
-  }
+  // The table is static data, not heap: a library that carries the engine
+  // may be unloaded, and nothing of it may stay behind.
+  static const CCryptPwdBlockTable kTable{createDefault, create,       setFromString, set,
+                                          getKey,        keyFromBlock, keyFromIndex,  release};
+  g_table = &kTable;
   auto* handle = new (std::nothrow) CCryptPwdBlock{nullptr};
   if (handle == nullptr) plat::setLastError(1, "new_CCryptPwdBlock::heap error");
   return handle;

@@ -21,7 +21,7 @@ uint32_t step(uint32_t x) {
 }
 
 CRandomState g_state;
-CRandomTable* g_table = nullptr;
+const CRandomTable* g_table = nullptr;
 
 uint32_t seedFromClock() {
   CSTime* time = new_CSTime();
@@ -64,13 +64,10 @@ void release(CRandom** random) {
 }  // namespace
 
 CRandom* new_CRandom() {
-  if (g_table == nullptr) {
-    g_table = new (std::nothrow) CRandomTable{seedFromClock, init, next, release};
-    if (g_table == nullptr) {
-      plat::setLastError(1, "new_CRandom::heap error");
-      return nullptr;
-    }
-  }
+  // Static data, not heap: nothing stays behind when a library that
+  // carries the engine is unloaded.
+  static const CRandomTable kTable{seedFromClock, init, next, release};
+  g_table = &kTable;
   auto* handle = new (std::nothrow) CRandom{&g_state};
   if (handle == nullptr) plat::setLastError(1, "new_CRandom::heap error");
   return handle;

@@ -125,3 +125,17 @@ const CookerFixedSources* cookerFixedSources() { return gFixed ? &gFixedSources 
 int cooker_keyIndex(const Cooker* cooker) {
   return cooker != nullptr && cooker->context != nullptr ? cooker->context->keyIndex : -1;
 }
+
+void cooker_setPackageId(Cooker* cooker, const unsigned char id[16]) {
+  if (cooker != nullptr && cooker->context != nullptr) {
+    std::memcpy(cooker->context->guid, id, sizeof cooker->context->guid);
+  }
+}
+
+void cooker_packageId(const Cooker* cooker, unsigned char id[16]) {
+  if (cooker != nullptr && cooker->context != nullptr) {
+    std::memcpy(id, cooker->context->guid, sizeof cooker->context->guid);
+  } else {
+    std::memset(id, 0, 16);
+  }
+}

@@ -33,6 +33,12 @@ void cooker_release(Cooker* cooker);
 // The key index the cooker's recipe drew (0..1023), for tests.
 int cooker_keyIndex(const Cooker* cooker);
 
+// The package identifier (16 bytes in package byte order).  One set before
+// the cook that is not all zero is written instead of a new one; after the
+// cook, the identifier the package holds (all zero before).
+void cooker_setPackageId(Cooker* cooker, const unsigned char id[16]);
+void cooker_packageId(const Cooker* cooker, unsigned char id[16]);
+
 // Fixed sources for reproducible packages (the format's test vectors): the
 // key index, the package GUID and the seed of the generator that fills the
 // verification block (the engine's minimal-standard generator, seeded

@@ -37,14 +37,6 @@ uint64_t localFileTime(int year, int month, int day, int hour, int minute, int s
   return (static_cast<uint64_t>(seconds) + 11644473600ull) * 10000000ull;
 }
 
-void setPermissionDocumentName(PermissionBlock* block, const char* name) {
-  uint8_t* field = block->bytes + pkg::perm::kDocumentName;
-  std::memset(field, 0, pkg::perm::kNameSize);
-  size_t length = std::strlen(name);
-  if (length > pkg::perm::kNameSize - 1) length = pkg::perm::kNameSize - 1;
-  for (size_t i = 0; i < length; ++i) field[i] = name[i] == '/' ? '\\' : name[i];
-}
-
 void makePermissionBlock(const PackagerSettings& s, PermissionBlock* block) {
   uint8_t* b = block->bytes;
   std::memset(b, 0, sizeof block->bytes);

@@ -6,9 +6,15 @@
 #include <unordered_map>
 
 namespace {
+// Made at the first allocation and gone again when the pool stops, so that
+// nothing of it outlives a build (nor a library carrying the engine that is
+// unloaded between builds); never a static object, which exit() could
+// destroy under a build still running on another thread.
+std::unordered_map<void*, size_t>* gHeld = nullptr;
+
 std::unordered_map<void*, size_t>& blocks() {
-  static auto* held = new std::unordered_map<void*, size_t>();
-  return *held;
+  if (gHeld == nullptr) gHeld = new std::unordered_map<void*, size_t>();
+  return *gHeld;
 }
 
 void wipe(void* block, size_t size) {
@@ -28,7 +34,7 @@ void* pool_alloc(size_t size) {
 }
 
 void pool_free(void* block) {
-  if (block == nullptr) return;
+  if (block == nullptr || gHeld == nullptr) return;
   auto it = blocks().find(block);
   if (it == blocks().end()) return;
   wipe(block, it->second);
@@ -37,11 +43,13 @@ void pool_free(void* block) {
 }
 
 void pool_stop() {
-  for (auto& [block, size] : blocks()) {
+  if (gHeld == nullptr) return;
+  for (auto& [block, size] : *gHeld) {
     wipe(block, size);
     std::free(block);
   }
-  blocks().clear();
+  delete gHeld;
+  gHeld = nullptr;
 }
 
-size_t pool_blockCount() { return blocks().size(); }
+size_t pool_blockCount() { return gHeld == nullptr ? 0 : gHeld->size(); }

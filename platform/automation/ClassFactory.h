@@ -30,6 +30,7 @@ struct ClassDescription {
   ThreadingModel threading = ThreadingModel::Apartment;
   bool aggregatable = false;
   bool control = false;              // registers the "Control" key
+  bool versionKey = true;            // registers the "Version" key (the type library's version)
 };
 
 struct ClassEntry {

@@ -95,7 +95,7 @@ void writeClass(Writer& w, const ClassEntry& c, const std::string& modulePath) {
   }
   if (hasLib) {
     w.set(classKey + "\\TypeLib", "", lib.libid.toString());
-    w.set(classKey + "\\Version", "", lib.version());
+    if (c.d.versionKey) w.set(classKey + "\\Version", "", lib.version());
   }
   if (c.d.control) w.key(classKey + "\\Control");
 

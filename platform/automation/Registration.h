@@ -5,8 +5,8 @@
 //   <ProgID>                      (default) description; CLSID = {clsid}; CurVer = <ProgID>.<n>
 //   CLSID\{clsid}                 (default) description
 //     InprocServer32              (default) library path; value ThreadingModel
-//     ProgID, VersionIndependentProgID, TypeLib = {libid}, Version = "1.0",
-//     Programmable (empty), Control (controls only)
+//     ProgID, VersionIndependentProgID, TypeLib = {libid}, Version = "1.0"
+//     (unless .versionKey is false), Programmable (empty), Control (controls only)
 //   Interface\{iid}               (default) interface name; TypeLib = {libid}, value Version
 //   TypeLib\{libid}\1.0           (default) help text; FLAGS = "0"; HELPDIR = library folder
 //     <lcid in hex>\linux         (default) library path

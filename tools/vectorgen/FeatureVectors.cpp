@@ -25,6 +25,8 @@
 #include "engine/package/SupportedTypeQuery.h"
 #include "platform/LastError.h"
 #include "platform/PlatformPath.h"
+#include "platform/automation/Automation.h"
+#include "sealCOM/Packager.h"
 #include "tools/vectorgen/FormatVectors.h"
 
 namespace vectors {
@@ -303,6 +305,27 @@ Vector buildWithoutSupportedTypes(const Workspace& work, const char* file) {
   return Vector{Kind::kFeature, file, work.read(std::string("out/") + file), std::nullopt};
 }
 
+// A package of the COM server: its Packager object, driven by member name
+// as a script drives it, with the server's engine copy (in this process,
+// so that the fixed sources reach its cooker).  Version 2.8.7.3, the
+// limits and dates exactly as given, two files from one folder.
+Vector buildWithServer(const Workspace& work, const char* file) {
+  using automation::Date;
+  automation::Ref<automation::Object> p = automation::make<sealcom::Packager>();
+  p->call("AddFileToPackage", "c:\\docs\\report.txt");
+  p->call("AddFileToPackage", "c:\\docs\\summary.txt");
+  p->put("CRreadFor", 90);
+  p->put("CRcanPrint", -1);
+  p->put("CRcanCutPaste", 1);
+  p->put("CRactivateDate", *Date::fromParts(2030, 3, 1, 9, 30, 0));
+  p->put("CRshredDate", *Date::fromParts(2037, 12, 31, 23, 59, 59));
+  p->call("AddRecipientIDToPackage", "6F9619FF-8B86-D011-B42D-00CF4FC964FF");
+  p->put("CustomBitmapSiteURL", "http://www.example.com/docs");
+  p->put("OutputFile", std::string("c:\\out\\") + file);
+  if (!p->call("Package").toBool()) throw std::runtime_error(std::string(file) + ": Package failed");
+  return Vector{Kind::kFeature, file, work.read(std::string("out/") + file), std::nullopt};
+}
+
 // Builds in UTC with a supported-type query of its own, and restores the
 // time zone, the engine's own sources and its query however the builds
 // end.  Instants in packages are local times made into file times: in UTC
@@ -344,6 +367,9 @@ std::vector<Vector> makeFeatureVectors() {
   const CookerFixedSources sources = fixedSources(n, 77);
   cooker_setFixedSources(&sources);
   out.push_back(buildWithoutSupportedTypes(work, "empty-supported-types.qlx"));
+  const CookerFixedSources serverSources = fixedSources(n + 1, 873);
+  cooker_setFixedSources(&serverSources);
+  out.push_back(buildWithServer(work, "com-server.qlx"));
 
   // The key-text rule keeps 7 bits of each pair of password characters, so
   // a password that differs only in bits it drops opens the package too.

@@ -1,7 +1,8 @@
 // FormatVectors: the package format's test vectors, made reproducibly.
 //
 // Feature vectors are packages written by the real engine (CSealEngine, its
-// validation, build driver and cooker) from fixed inputs, with the cooker's
+// validation, build driver and cooker; one by the COM server's Packager and
+// its engine copy) from fixed inputs, with the cooker's
 // random sources fixed (key index, package GUID, verification bytes) and the
 // clock's influence removed (fixed dates, UTC), so every run writes the same
 // bytes.  Failure vectors are feature vectors damaged in one way that a
