@@ -4,6 +4,10 @@
 #include "common/Components/CvCore/CvCoreLib.h"
 #include "common/Components/CvCore/CvListObject.h"
 #include "common/Components/CvCore/CvListString.h"
+#include "common/Components/CvCore/CvPackager.h"
+#include "common/Components/CvCore/CvPackagerItem.h"
+#include "common/Components/CvCore/CvPermProfileMgr.h"
+#include "common/Components/CvCore/CvPermissionsProfile.h"
 #include "common/Components/CvCore/CvReceiverID.h"
 #include "common/Components/CvCore/CvReceiverIDMgr.h"
 #include "common/Components/CvCore/objString.h"
@@ -41,4 +45,20 @@ CORVANE_COMPONENT(
     ClassEntry::of<cv::CvReceiverIDMgr>({.progId = "CvCore.CvReceiverIDMgr",
                                          .versionedProgId = "CvCore.CvReceiverIDMgr.1",
                                          .clsid = "{EC50585C-0E39-425C-B7D5-58EF96674BBA}",
-                                         .description = "CvCore.CvReceiverIDMgr"}))
+                                         .description = "CvCore.CvReceiverIDMgr"}),
+    ClassEntry::of<cv::CvPermissionsProfile>({.progId = "CvCore.CvPermissionsProfile",
+                                              .versionedProgId = "CvCore.CvPermissionsProfile.1",
+                                              .clsid = "{A26022B2-2FA8-46CE-9587-3016F0579EB6}",
+                                              .description = "CvCore.CvPermissionsProfile"}),
+    ClassEntry::of<cv::CvPermProfileMgr>({.progId = "CvCore.CvPermProfileMgr",
+                                          .versionedProgId = "CvCore.CvPermProfileMgr.1",
+                                          .clsid = "{F05C8EEF-3636-4AE3-AA2B-9AF5CE55AD4F}",
+                                          .description = "CvCore.CvPermProfileMgr"}),
+    ClassEntry::of<cv::CvPackager>({.progId = "CvCore.CvPackager",
+                                    .versionedProgId = "CvCore.CvPackager.1",
+                                    .clsid = "{0881AEFD-B278-4B3B-AE6D-B2A0C285CE3C}",
+                                    .description = "CvCore.CvPackager"}),
+    ClassEntry::of<cv::CvPackagerItem>({.progId = "CvCore.CvPackagerItem",
+                                        .versionedProgId = "CvCore.CvPackagerItem.1",
+                                        .clsid = "{249681AA-1840-4A7D-B7B2-BF6967CE6AC3}",
+                                        .description = "CvCore.CvPackagerItem"}))
