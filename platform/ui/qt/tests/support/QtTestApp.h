@@ -11,6 +11,14 @@
 
 #include <functional>
 
+// The leak checker of the sanitizer build passes over what the toolkit's
+// platform libraries keep for the life of the process (font caches and the
+// like); leaks of our own code are still reported.
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libglib-2.0.so\n"
+         "leak:libQt6Gui.so\nleak:libQt6Core.so\nleak:libQt6Widgets.so\n";
+}
+
 namespace testsupport {
 
 inline QApplication& qtTestApp() {
