@@ -42,6 +42,14 @@ std::string userStateDir() {
   return (home == "/" ? std::string() : home) + "/.local/state";
 }
 
+std::string userConfigDir() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return withoutTrailingSlashes(config);
+  std::string home = homeDir();
+  if (home.empty()) return std::string();
+  return (home == "/" ? std::string() : home) + "/.config";
+}
+
 bool makePrivateDirs(const std::string& dir, std::string* error) {
   if (dir.empty()) {
     if (error != nullptr) *error = "no folder given";

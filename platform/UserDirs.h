@@ -17,6 +17,9 @@ std::string homeDir();
 // $XDG_STATE_HOME, else <home>/.local/state; empty when neither is known.
 std::string userStateDir();
 
+// $XDG_CONFIG_HOME, else <home>/.config; empty when neither is known.
+std::string userConfigDir();
+
 // Creates |dir| and any missing parent folder with mode 0700.  Folders that
 // already exist are left as they are.  False with |error| set when a folder
 // cannot be made or a part of the path is not a folder.
