@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -50,7 +51,9 @@ void BatchResults::add(const BatchResult& result) {
     ++written_;
   } else {
     ++failed_;
-    if (failedLines_.size() < kLinesInSummary) failedLines_.push_back(result.line);
+    // The lowest line numbers, in order, whatever order the jobs end in.
+    failedLines_.insert(std::upper_bound(failedLines_.begin(), failedLines_.end(), result.line), result.line);
+    if (failedLines_.size() > kLinesInSummary) failedLines_.pop_back();
   }
   progress_.clear();
   if (json_) {

@@ -32,5 +32,5 @@ class BatchResults {
   BatchProgress& progress_;
   uint64_t written_ = 0;
   uint64_t failed_ = 0;
-  std::vector<uint64_t> failedLines_;  // the first few, for the summary
+  std::vector<uint64_t> failedLines_;  // the lowest few, for the summary
 };
