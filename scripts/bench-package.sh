@@ -99,7 +99,8 @@ single() {
   local -a args=()
   for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
   hyperfine -N --style none --warmup "$warmup" --runs "$runs" --output "$o.cat" \
-    --prepare "rm -f $o.enc $o.age $o.gpg $o.qlx" --export-json "$out/single-$mib.json" "${args[@]}" >/dev/null
+    --prepare "rm -f $o.cat $o.enc $o.age $o.gpg $o.qlx" --export-json "$out/single-$mib.json" "${args[@]}" \
+    >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log" >&2; exit 1; }
   for i in "${!names[@]}"; do
     rm -f "$o".*
     # shellcheck disable=SC2086
@@ -138,8 +139,9 @@ batch() {
     # gpg spends about 0.2 s of processor time on each passphrase: one run.
     local w="$warmup" r="$runs"
     [ "${names[$i]}" = "gpg --symmetric" ] && w=0 r=1
-    hyperfine -N --style none --warmup "$w" --runs "$r" --prepare "rm -rf $o; mkdir $o" \
-      --export-json "$out/batch-$i.json" -n "${names[$i]}" "${cmds[$i]}" >/dev/null
+    hyperfine -N --style none --warmup "$w" --runs "$r" --prepare "sh -c 'rm -rf $o && mkdir $o'" \
+      --export-json "$out/batch-$i.json" -n "${names[$i]}" "${cmds[$i]}" \
+      >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log" >&2; exit 1; }
     rm -rf "$o" && mkdir "$o"
     # The peak of one process per file does not depend on how many files
     # there are: 20 of them will do.
@@ -184,6 +186,9 @@ print()
 print("| job | program | median | ratio | peak memory |")
 print("|---|---|---:|---:|---:|")
 for group, files in groups:
+    files = [f for f in files if os.path.exists(os.path.join(out, f))]
+    if not files:
+        continue
     results = [r for f in files for r in json.load(open(os.path.join(out, f)))["results"]]
     base = results[0]["median"]
     for r in results:
