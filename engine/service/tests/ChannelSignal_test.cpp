@@ -35,52 +35,6 @@ constexpr int kLongPollMs = 600000;  // longer than any test may wait
 
 std::string text(const SString& s) { return std::string(s.GetData(), static_cast<size_t>(s.GetLength())); }
 
-// Stores |message| for |addressee| in the first free slot of |channel| as
-// the layout describes it, under the channel's lock, and does nothing more:
-// no signal, as a peer written from the layout alone would do.
-bool writeByLayoutOnly(const char* channel, uint32_t addressee, const std::string& message) {
-  NamedLock lock;
-  if (lk_initMutex(&lock, MultiPipe::lockName(channel).c_str(), 1) != 0) return false;
-  lk_setStrict(&lock, 0);
-  int fd = ::shm_open(MultiPipe::mappingObjectName(channel).c_str(), O_RDWR, 0);
-  if (fd < 0 || !lk_lock(&lock)) return false;
-  unsigned char header[20];
-  bool ok = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-  auto u32 = [](const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
-  const uint32_t count = u32(header + 12);
-  const uint32_t size = u32(header + 16);
-  const size_t total = 20 + static_cast<size_t>(count) * (24 + size);
-  void* view = ok ? ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-  ::close(fd);
-  ok = view != MAP_FAILED && message.size() + 2 <= size;
-  if (ok) {
-    auto* bytes = static_cast<unsigned char*>(view);
-    auto put = [](unsigned char* p, uint32_t v) {
-      for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    ok = false;
-    for (uint32_t i = 0; i < count && !ok; ++i) {
-      unsigned char* slot = bytes + 20 + static_cast<size_t>(i) * (24 + size);
-      if (u32(slot) != 0) continue;
-      const uint32_t n = static_cast<uint32_t>(message.size());
-      slot[24] = static_cast<unsigned char>(n);
-      slot[25] = static_cast<unsigned char>(n >> 8);
-      std::memcpy(slot + 26, message.data(), n);
-      put(slot + 4, addressee);
-      put(slot + 8, 1);           // messages waiting
-      put(slot + 12, n + 2);      // write offset
-      put(slot + 16, 0);          // read offset
-      put(slot + 20, size - (n + 2));  // free bytes
-      put(slot, static_cast<uint32_t>(::getpid()));
-      ok = true;
-    }
-    ::munmap(view, total);
-  }
-  lk_unlock(&lock);
-  lk_close(&lock);
-  return ok;
-}
-
 // Whether thread |tid| of this process is blocked in a futex wait.
 bool waitsInFutex(pid_t tid) {
   std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
@@ -141,7 +95,7 @@ std::unique_ptr<Peer> startWriter(const char* channel, const std::string& messag
     if (link.receive() != "write") return 3;
     uint32_t addressee = test;
     if (layoutOnly) {
-      if (!writeByLayoutOnly(channel, test, message)) return 4;
+      if (!channel_test::writeByLayoutOnly(channel, test, message)) return 4;
     } else {
       pipe.write(message.data(), static_cast<int>(message.size()), addressee);
     }
@@ -194,7 +148,7 @@ TEST_F(ChannelSignalTest, AServiceThatOnlyFollowsTheLayoutIsAnswered) {
     requests.read(request, 0, requester);
     // Status 0, then a text of 12 bytes: "pdf", "txt" and the end marker.
     const std::string reply("\x00\x00\x00\x00\x00\x0c\x00\x03pdf\x00\x03txt\x00\x00", 18);
-    if (text(request) != "\x15" || !writeByLayoutOnly(Vr32MemoryInterface::kReadChannel, requester, reply)) return 3;
+    if (text(request) != "\x15" || !channel_test::writeByLayoutOnly(Vr32MemoryInterface::kReadChannel, requester, reply)) return 3;
     link.receive();
     return 0;
   });
