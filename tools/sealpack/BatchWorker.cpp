@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 
 #include "CSealEngine.h"
 #include "JobLine.h"
@@ -61,7 +62,12 @@ BatchResult runBatchJob(const BatchJob& job) {
   BatchResult result;
   result.line = job.line;
   const auto start = std::chrono::steady_clock::now();
-  result.status = runLine(job.text, result);
+  try {
+    result.status = runLine(job.text, result);
+  } catch (const std::exception& e) {
+    result.errors.push_back(std::string("the job could not be run: ") + e.what());
+    result.status = kBuildFailed;
+  }
   if (result.status != kOk) result.package.clear();
   result.microseconds = static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
@@ -76,7 +82,7 @@ void runBatchWorker(int fd, pid_t batch) {
   // Orphaned by a batch that was killed outright, it stops too.
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (::getppid() != batch) ::_exit(1);
-  {
+  try {
     // Held for the worker's life, so that the engine log is opened once and
     // not for every job.
     CSealEngine keeper;
@@ -84,6 +90,9 @@ void runBatchWorker(int fd, pid_t batch) {
     while (batch_message::receive(fd, &job)) {
       if (!batch_message::send(fd, runBatchJob(job))) break;
     }
+  } catch (...) {
+    // Nothing may leave this function: above it is the batch's own code.
+    ::_exit(1);
   }
   // Never exit(): buffers and handlers inherited from the batch are its own.
   ::_exit(0);
