@@ -460,7 +460,10 @@ bool MultiPipe::registerServer() {
   Guard guard(lock_);
   guard.lock();
   uint32_t server = loadU32(view_ + kServerId);
-  if (server != 0 && server != ownPid() && channel_signal::flag(view_ + kAvailable) != 0 && isChannelServer(server)) return false;
+  if (server != 0 && server != ownPid() && channel_signal::flag(view_ + kAvailable) != 0 &&
+      isChannelServer(server)) {
+    return false;
+  }
   storeU32(view_ + kServerId, ownPid());
   channel_signal::setFlag(view_ + kAvailable, 1);
   registered_ = 1;

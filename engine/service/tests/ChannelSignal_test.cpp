@@ -148,7 +148,10 @@ TEST_F(ChannelSignalTest, AServiceThatOnlyFollowsTheLayoutIsAnswered) {
     requests.read(request, 0, requester);
     // Status 0, then a text of 12 bytes: "pdf", "txt" and the end marker.
     const std::string reply("\x00\x00\x00\x00\x00\x0c\x00\x03pdf\x00\x03txt\x00\x00", 18);
-    if (text(request) != "\x15" || !channel_test::writeByLayoutOnly(Vr32MemoryInterface::kReadChannel, requester, reply)) return 3;
+    if (text(request) != "\x15" ||
+        !channel_test::writeByLayoutOnly(Vr32MemoryInterface::kReadChannel, requester, reply)) {
+      return 3;
+    }
     link.receive();
     return 0;
   });

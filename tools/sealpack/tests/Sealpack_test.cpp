@@ -648,7 +648,9 @@ TEST_F(SealpackTest, ABatchStoppedByCtrlCLeavesNoPartialPackageAndNoWorker) {
   std::filesystem::create_directories(path("out"));
   {
     std::ofstream jobs(path("jobs.txt"));
-    for (int i = 0; i < 300; ++i) jobs << "-o " << path("out/p" + std::to_string(i) + ".qlx") << " " << path("big.pdf") << "\n";
+    for (int i = 0; i < 300; ++i) {
+      jobs << "-o " << path("out/p" + std::to_string(i) + ".qlx") << " " << path("big.pdf") << "\n";
+    }
   }
   const std::string outPath = path(".batch-out"), errPath = path(".batch-err");
   pid_t batch = fork();

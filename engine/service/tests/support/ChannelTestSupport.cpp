@@ -255,10 +255,16 @@ bool writeByLayoutOnly(const char* channel, uint32_t addressee, const std::strin
   if (lk_initMutex(&lock, MultiPipe::lockName(channel).c_str(), 1) != 0) return false;
   lk_setStrict(&lock, 0);
   int fd = ::shm_open(MultiPipe::mappingObjectName(channel).c_str(), O_RDWR, 0);
-  if (fd < 0 || !lk_lock(&lock)) return false;
+  if (fd < 0 || !lk_lock(&lock)) {
+    if (fd >= 0) ::close(fd);
+    lk_close(&lock);
+    return false;
+  }
   unsigned char header[20];
   bool ok = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-  auto u32 = [](const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
+  auto u32 = [](const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  };
   const uint32_t count = u32(header + 12);
   const uint32_t size = u32(header + 16);
   const size_t total = 20 + static_cast<size_t>(count) * (24 + size);
