@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/service/ChannelSignal.h"
 #include "engine/service/PipeSlot.h"
 #include "engine/service/ProcessList.h"
 #include "platform/DebugOutput.h"
@@ -301,14 +302,14 @@ void MultiPipe::detach() {
     guard.lock();
     if (registered_ && loadU32(view_ + kServerId) == ownPid()) {
       storeU32(view_ + kServerId, 0);
-      view_[kAvailable] = 0;
+      channel_signal::setFlag(view_ + kAvailable, 0);
     }
     registered_ = 0;
     int attached = loadI32(view_ + kAttached) - 1;
     storeI32(view_ + kAttached, attached > 0 ? attached : 0);
     if (attached <= 0) {
       const uint32_t server = loadU32(view_ + kServerId);
-      if (server == ownPid()) view_[kAvailable] = 0;
+      if (server == ownPid()) channel_signal::setFlag(view_ + kAvailable, 0);
       // The original mapping vanished with its last handle; do the same,
       // unless the count has drifted and a live server still holds it.
       if (server == ownPid() || !isChannelServer(server)) {
@@ -413,7 +414,7 @@ bool MultiPipe::isChannelServer(uint32_t pid) const {
 bool MultiPipe::isServerAvailable() {
   if (registered_) return true;
   uint32_t server = loadU32(view_ + kServerId);
-  if (server == 0 || view_[kAvailable] == 0) return false;
+  if (server == 0 || channel_signal::flag(view_ + kAvailable) == 0) return false;
   if (isChannelServer(server)) return true;
   Guard guard(lock_);
   guard.lock();
@@ -426,9 +427,12 @@ bool MultiPipe::registerServer() {
   Guard guard(lock_);
   guard.lock();
   uint32_t server = loadU32(view_ + kServerId);
-  if (server != 0 && server != ownPid() && view_[kAvailable] != 0 && isChannelServer(server)) return false;
+  if (server != 0 && server != ownPid() && channel_signal::flag(view_ + kAvailable) != 0 &&
+      isChannelServer(server)) {
+    return false;
+  }
   storeU32(view_ + kServerId, ownPid());
-  view_[kAvailable] = 1;
+  channel_signal::setFlag(view_ + kAvailable, 1);
   registered_ = 1;
   return true;
 }
@@ -436,7 +440,7 @@ bool MultiPipe::registerServer() {
 void MultiPipe::setServerAvailable(bool available) {
   Guard guard(lock_);
   guard.lock();
-  if (loadU32(view_ + kServerId) == ownPid()) view_[kAvailable] = available ? 1 : 0;
+  if (loadU32(view_ + kServerId) == ownPid()) channel_signal::setFlag(view_ + kAvailable, available ? 1 : 0);
 }
 
 void MultiPipe::unregisterServer() {
@@ -444,7 +448,7 @@ void MultiPipe::unregisterServer() {
   guard.lock();
   if (loadU32(view_ + kServerId) == ownPid()) {
     storeU32(view_ + kServerId, 0);
-    view_[kAvailable] = 0;
+    channel_signal::setFlag(view_ + kAvailable, 0);
   }
   registered_ = 0;
 }
@@ -482,6 +486,9 @@ void MultiPipe::write(const char* data, int length, uint32_t& addressee, uint32_
   }
 
   pipe_slot::put(s, slotSize_, reinterpret_cast<const unsigned char*>(data), length, sender, addressee);
+  channel_signal::post(view_ + kAvailable);
+  guard.unlock();
+  channel_signal::wake(view_ + kAvailable, addressee);
 }
 
 // ---------------------------------------------------------------- read
@@ -519,21 +526,45 @@ void MultiPipe::read(SString& out, uint32_t reader, uint32_t& sender, bool /*wai
   };
 
   Guard guard(lock_);
-  guard.lock();
-  int slot = findMessage(reader);
-  while (slot == -2) {
-    guard.unlock();
-    do {
-      if (timeoutMs >= 0 && waitedMs() >= timeoutMs) throw MultiPipeTimeoutException(-1);
-      sleepMillis(roomWaitMs_);
-      slot = findMessage(reader);
-      if (!isServerAvailable()) throw MultiPipePeerException(kPeerWhileReading);
-    } while (slot == -2);
+  for (;;) {
+    // The snapshot comes before the look, so a message written after the
+    // look has changed the word by the time the wait starts.
+    const uint32_t seen = channel_signal::snapshot(view_ + kAvailable);
     guard.lock();
-    slot = findMessage(reader);  // the unlocked look may be out of date
+    const int slot = findMessage(reader);
+    if (slot == -1) throw MultiPipeException("server is no longer available");
+    if (slot >= 0) {
+      takeMessage(slot, out, sender);
+      return;
+    }
+    guard.unlock();
+
+    long waitMs = roomWaitMs_;
+    if (timeoutMs >= 0) {
+      const long left = timeoutMs - waitedMs();
+      if (left <= 0) throw MultiPipeTimeoutException(-1);
+      if (left < waitMs) waitMs = left;
+    }
+    switch (channel_signal::wait(view_ + kAvailable, seen, reader, static_cast<int>(waitMs))) {
+      case channel_signal::Wake::kSignalled:
+        ++waits_.signalled;
+        break;
+      case channel_signal::Wake::kTimedOut:
+        // A poll: the writer may be one that does not signal, or gone.
+        ++waits_.polled;
+        if (!isServerAvailable()) throw MultiPipePeerException(kPeerWhileReading);
+        break;
+      case channel_signal::Wake::kInterrupted:
+        break;
+    }
   }
-  if (slot == -1) throw MultiPipeException("server is no longer available");
-  takeMessage(slot, out, sender);
+}
+
+uint32_t MultiPipe::signalSnapshot() const { return channel_signal::snapshot(view_ + kAvailable); }
+
+bool MultiPipe::waitForSignal(uint32_t seen, uint32_t reader, int timeoutMs) {
+  if (reader == 0) reader = ownPid();
+  return channel_signal::wait(view_ + kAvailable, seen, reader, timeoutMs) == channel_signal::Wake::kSignalled;
 }
 
 bool MultiPipe::tryRead(SString& out, uint32_t reader, uint32_t& sender) {

@@ -4,8 +4,9 @@
 // The channel called N is the shared-memory object "N_MMap", laid out as
 // (all integers little-endian):
 //   header, 20 bytes: server pid (u32, 0 = none), server-available flag (u8,
-//     then 3 unused bytes), attached MultiPipe objects (i32), slot count C
-//     (i32), slot data size S (i32);
+//     then 3 bytes the layout leaves unused, which carry the signal count of
+//     ChannelSignal.h), attached MultiPipe objects (i32), slot count C (i32),
+//     slot data size S (i32);
 //   C slots of 24 + S bytes: sender pid (u32, 0 = free), addressee pid (u32),
 //     messages waiting (i32), write offset (i32), read offset (i32), free
 //     bytes (i32), then an S-byte ring of messages, each a 16-bit length and
@@ -24,6 +25,11 @@
 // another user owns is refused.  Every process that is to meet on a channel
 // must run as the same user and see the same prefix; tests and private
 // service instances set a unique prefix.
+//
+// Every message written is signalled (ChannelSignal.h): a reader waiting for
+// it wakes at once.  A reader also looks again every room-wait interval (30
+// ms on the engine's channels), so messages from a peer that does not
+// signal are still read, as are those of the original layout's peers.
 //
 // A channel object is used by one thread at a time.  Shared state left by a
 // process that died (a slot addressed to it, its pid as server, the lock it
@@ -62,6 +68,13 @@ class MultiPipe {
   static constexpr int32_t kPeerBeforeSending = 1;
   static constexpr int32_t kPeerWhileWaitingForSlot = 2;
 
+  // How the waits of read() ended, over the object's life: woken by a
+  // writer's signal, or by the end of a poll interval.
+  struct ReadWaits {
+    uint64_t signalled = 0;
+    uint64_t polled = 0;
+  };
+
   struct SlotInfo {
     uint32_t sender;
     uint32_t addressee;
@@ -91,6 +104,12 @@ class MultiPipe {
   void read(SString& out, uint32_t reader, uint32_t& sender, bool wait = true, int timeoutMs = -1);
   // The server's poll: takes the next message for |reader| if there is one.
   bool tryRead(SString& out, uint32_t reader, uint32_t& sender);
+  // For a server's wait: a snapshot taken before tryRead(), then a wait of at
+  // most |timeoutMs| that ends as soon as a message for |reader| (0: this
+  // process) is signalled after the snapshot.  Answers whether it was.
+  uint32_t signalSnapshot() const;
+  bool waitForSignal(uint32_t seen, uint32_t reader, int timeoutMs);
+  const ReadWaits& readWaits() const { return waits_; }
 
   uint32_t getServerId() const;
   // Registered, announced and still running.  Clears the recorded server
@@ -165,4 +184,5 @@ class MultiPipe {
   int32_t pollIntervalMs_ = kPollIntervalMs;
   int32_t roomWaitMs_ = 0;
   int32_t reserved_ = 0;
+  ReadWaits waits_;
 };

@@ -116,6 +116,7 @@ void PackService::serveOne(const SString& request, uint32_t requester) {
 bool PackService::run(const volatile sig_atomic_t& stop) {
   while (!stop) {
     bool served = false;
+    uint32_t seen = 0;
     try {
       if (!stillRegistered()) {
         // Our pid was cleared (a client judged us gone): claim the channels
@@ -126,6 +127,9 @@ bool PackService::run(const volatile sig_atomic_t& stop) {
         }
         service_log::warning("registration was lost and has been renewed");
       }
+      // Taken before looking, so that a request signalled after the look
+      // ends the wait below at once.
+      seen = requests_->signalSnapshot();
       SString request;
       uint32_t requester = 0;
       while (!stop && requests_->tryRead(request, 0, requester)) {
@@ -136,8 +140,12 @@ bool PackService::run(const volatile sig_atomic_t& stop) {
       // A channel error, or a client that holds the channel lock and does
       // not let go (stopped): serve on, the next round may succeed.
       service_log::warning("request dropped: %s", e.getMessage());
+      sleepMillis(Vr32MemoryInterface::kRoomWaitMs);
+      continue;
     }
-    if (!served) sleepMillis(Vr32MemoryInterface::kRoomWaitMs);
+    // Clients signal their requests; one that does not is served at the
+    // next look, a room-wait interval later.  A stop signal ends the wait.
+    if (!served && !stop) requests_->waitForSignal(seen, 0, Vr32MemoryInterface::kRoomWaitMs);
   }
   return true;
 }

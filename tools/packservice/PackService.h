@@ -4,7 +4,9 @@
 // process id and the available flag on both, takes back slots left for
 // processes that have ended, and answers every supported-types request with
 // the configured extensions, addressed to the requester's process id.  Any
-// other request is answered with a negative status and a short text.
+// other request is answered with a negative status and a short text.  It
+// wakes when a client signals its request, and looks every 30 ms for the
+// requests of clients that do not signal.
 #pragma once
 
 #include <signal.h>

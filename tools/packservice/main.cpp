@@ -153,11 +153,17 @@ int daemonize(int& report) {
     if (null > STDERR_FILENO) ::close(null);
   }
   // Descriptors inherited from the starter would keep its pipes and files
-  // open for the daemon's whole life.
-  long maxFd = ::sysconf(_SC_OPEN_MAX);
-  if (maxFd < 0 || maxFd > 65536) maxFd = 65536;
-  for (int fd = STDERR_FILENO + 1; fd < maxFd; ++fd) {
-    if (fd != fds[1]) ::close(fd);
+  // open for the daemon's whole life.  close_range() does it in two calls;
+  // closing each possible descriptor takes tens of thousands.
+  const unsigned keep = static_cast<unsigned>(fds[1]);
+  const bool closed = (keep <= STDERR_FILENO + 1 || ::close_range(STDERR_FILENO + 1, keep - 1, 0) == 0) &&
+                      ::close_range(keep + 1, ~0u, 0) == 0;
+  if (!closed) {
+    long maxFd = ::sysconf(_SC_OPEN_MAX);
+    if (maxFd < 0 || maxFd > 65536) maxFd = 65536;
+    for (int fd = STDERR_FILENO + 1; fd < maxFd; ++fd) {
+      if (fd != fds[1]) ::close(fd);
+    }
   }
   report = fds[1];
   return -1;

@@ -109,7 +109,14 @@ bool namesSelfRunningPackage(const std::string& name) {
 bool parseJobOptions(int argc, char** argv, int first, JobOptions* job, bool* helpAsked,
                      std::string* error) {
   *helpAsked = false;
-  optind = first;
+  // getopt keeps state between calls (a batch worker parses many jobs):
+  // optind 0 starts it afresh, at the second element of what it is given.
+  std::vector<char*> args{argv[0]};
+  for (int i = first; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
+  optind = 0;
   opterr = 0;
   int id;
   while ((id = getopt_long(argc, argv, ":i:o:qvh", kOptions, nullptr)) != -1) {

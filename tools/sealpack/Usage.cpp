@@ -14,6 +14,8 @@ void printMainUsage(FILE* out) {
       "  check    check a job without building it\n"
       "  show     print the settings of a job (the configuration dump)\n"
       "  inspect  check a package and show what it holds (see 'sealpack inspect --help')\n"
+      "  batch    build the packages of a job file on several processes\n"
+      "           (see 'sealpack batch --help')\n"
       "  help     show this text, or the help of a command\n"
       "\n"
       "Options:\n"

@@ -77,6 +77,39 @@ TEST_F(CorvaneServiceTest, AnswersClientsInOtherProcesses) {
   EXPECT_EQ(queryError(), "Could not communicate to Corvane Service.");
 }
 
+TEST_F(CorvaneServiceTest, RepliesAreSignalledAndUnsignalledRequestsServed) {
+  ServiceProcess service({"--config", config_});
+  ASSERT_TRUE(service.waitUntilServing());
+  // The reply channel is polled less often than the test may last: a reply
+  // that arrives was seen through the service's signal.
+  MultiPipe replies(Vr32MemoryInterface::kSlotSize, Vr32MemoryInterface::kSlotCount,
+                    Vr32MemoryInterface::kReadChannel, 600000);
+  MultiPipe requests(Vr32MemoryInterface::kSlotSize, Vr32MemoryInterface::kSlotCount,
+                     Vr32MemoryInterface::kWriteChannel, Vr32MemoryInterface::kRoomWaitMs);
+  for (int round = 0; round < 3; ++round) {
+    uint32_t server = 0;
+    requests.write("\x15", 1, server);
+    SString reply;
+    uint32_t sender = 0;
+    ASSERT_NO_THROW(replies.read(reply, 0, sender, true, 30000));
+    EXPECT_EQ(sender, static_cast<uint32_t>(service.pid()));
+    ASSERT_GE(reply.GetLength(), 4);
+    EXPECT_EQ(std::string(reply.GetData(), 4), std::string(4, '\0'));  // status 0
+  }
+  EXPECT_EQ(replies.readWaits().polled, 0u);
+
+  // A client that writes its request by the layout alone, without the
+  // signal, is still served: the service looks for requests on its own too.
+  ASSERT_TRUE(channel_test::writeByLayoutOnly(Vr32MemoryInterface::kWriteChannel,
+                                              static_cast<uint32_t>(service.pid()), "\x15"));
+  MultiPipe polling(Vr32MemoryInterface::kSlotSize, Vr32MemoryInterface::kSlotCount,
+                    Vr32MemoryInterface::kReadChannel, Vr32MemoryInterface::kRoomWaitMs);
+  SString reply;
+  uint32_t sender = 0;
+  ASSERT_NO_THROW(polling.read(reply, 0, sender, true, 30000));
+  EXPECT_EQ(sender, static_cast<uint32_t>(service.pid()));
+}
+
 TEST_F(CorvaneServiceTest, ASecondServiceRefusesToStart) {
   ServiceProcess first({"--config", config_});
   ASSERT_TRUE(first.waitUntilServing());

@@ -549,6 +549,176 @@ TEST_F(SealpackTest, UsageErrorsAndHelp) {
   EXPECT_EQ(std::count(damaged.err.begin(), damaged.err.end(), '\n'), 1) << damaged.err;
 }
 
+TEST_F(SealpackTest, ABatchBuildsItsGoodJobsAndNamesTheLineOfEachBadOne) {
+  startService();
+  const std::string a = makeFile("docs/a.pdf", 3000);
+  const std::string report = makeFile("docs/my report.pdf", 200);
+  const std::string c = makeFile("docs/c.pdf", 70000);
+  const std::string cd = makeFile("docs/c d.pdf", 10);
+  std::filesystem::create_directories(path("out"));
+  std::ofstream(path("pw")) << kPassword << "\n";
+  const std::string docs = path("docs"), out = path("out");
+  struct Job {
+    std::string line;  // as written in the job file
+    std::string result;  // the start of its result line, "" for no job
+  } jobs[] = {
+      {"# packages of the test", ""},
+      {"-o " + out + "/a.qlx --print --password-file " + path("pw") + " " + docs + "/a.pdf",
+       "written " + out + "/a.qlx"},
+      {"", ""},
+      {"-o '" + out + "/my report.qlx' --encrypt-only \"" + docs + "/my report.pdf\"",
+       "written " + out + "/my report.qlx"},
+      {"inputfile=" + docs + "/c.pdf&packagefile=" + out + "/c.qlx&enableprint=1", "written " + out + "/c.qlx"},
+      {"   -o " + out + "/cd.qlx " + docs + "/c\\ d.pdf   # a comment", "written " + out + "/cd.qlx"},
+      {"-o " + out + "/bad.qlx 'unclosed", "failed (status 2): a ' quote is not closed"},
+      {"-o " + out + "/weak.qlx --password short " + docs + "/a.pdf",
+       "failed (status 3): The password you have selected is invalid."},
+      {"-o " + out + "/asked.qlx --ask-password " + docs + "/a.pdf",
+       "failed (status 2): --ask-password cannot be used in a batch job: give --password-file FILE"},
+      {"--no-such-option", "failed (status 2): unknown option '--no-such-option'"},
+      {"-o " + out + "/missing.qlx " + docs + "/missing.pdf", "failed (status 3): The file you selected"},
+      {"-o " + out + "/none.qlx", "failed (status 2): nothing to pack"},
+  };
+  std::string jobFile;
+  for (const Job& job : jobs) jobFile += job.line + "\n";
+  std::ofstream(path("jobs.txt")) << jobFile;
+
+  Result r = sealpack({"batch", "-j", "2", path("jobs.txt")});
+  EXPECT_EQ(r.status, 1) << r.err;
+  size_t jobLines = 0;
+  for (size_t i = 0; i < sizeof jobs / sizeof jobs[0]; ++i) {
+    if (jobs[i].result.empty()) continue;
+    ++jobLines;
+    const std::string start = "line " + std::to_string(i + 1) + ": " + jobs[i].result;
+    EXPECT_NE(("\n" + r.out).find("\n" + start), std::string::npos) << start << "\n" << r.out;
+  }
+  EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), jobLines) << r.out;
+  EXPECT_NE(r.err.find("sealpack: 4 packages written, 6 jobs failed (lines 7, 8, 9, 10, 11, 12), in "),
+            std::string::npos)
+      << r.err;
+
+  // What was written is whole and holds what it should; nothing else was.
+  PackageReader withPassword = PackageReader::open(out + "/a.qlx", std::string(kPassword));
+  withPassword.verify();
+  EXPECT_TRUE(withPassword.permissions().printAllowed);
+  EXPECT_EQ(contentOf(withPassword, *withPassword.contentEntries().at(0)), a);
+  const struct {
+    const char* package;
+    const std::string& content;
+  } plain[] = {{"my report.qlx", report}, {"c.qlx", c}, {"cd.qlx", cd}};
+  for (const auto& p : plain) {
+    PackageReader reader = PackageReader::open(out + "/" + p.package);
+    reader.verify();
+    EXPECT_EQ(contentOf(reader, *reader.contentEntries().at(0)), p.content) << p.package;
+  }
+  EXPECT_TRUE(PackageReader::open(out + "/c.qlx").permissions().printAllowed);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.qlx", "c.qlx", "cd.qlx", "my report.qlx"}));
+
+  // The same as JSON lines; a batch of good jobs only succeeds.
+  std::ofstream(path("good.txt")) << jobs[1].line << "\n" << jobs[4].line << "\n";
+  Result json = sealpack({"batch", "--json", path("good.txt")});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2) << json.out;
+  EXPECT_NE(json.out.find("{\"line\": 1, \"ok\": true, \"exitStatus\": 0, \"package\": \"" + out +
+                          "/a.qlx\", \"bytes\": 3000, \"seconds\": "),
+            std::string::npos)
+      << json.out;
+  PackageReader::open(out + "/c.qlx").verify();
+  Result failedJson = sealpack({"batch", "--json", "-j1", path("jobs.txt")});
+  EXPECT_EQ(failedJson.status, 1);
+  EXPECT_NE(failedJson.out.find("{\"line\": 7, \"ok\": false, \"exitStatus\": 2, \"error\": \"a ' quote is "
+                                "not closed\""),
+            std::string::npos)
+      << failedJson.out;
+
+  // Usage errors of the batch itself.
+  EXPECT_EQ(sealpack({"batch"}).status, 2);
+  EXPECT_EQ(sealpack({"batch", "-j", "0", path("good.txt")}).status, 2);
+  Result missing = sealpack({"batch", path("no-such-jobs.txt")});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot open the job file"), std::string::npos) << missing.err;
+}
+
+TEST_F(SealpackTest, ABatchStoppedByCtrlCLeavesNoPartialPackageAndNoWorker) {
+  startService();
+  const std::string content = makeFile("big.pdf", 4 << 20);
+  std::filesystem::create_directories(path("out"));
+  {
+    std::ofstream jobs(path("jobs.txt"));
+    for (int i = 0; i < 300; ++i) {
+      jobs << "-o " << path("out/p" + std::to_string(i) + ".qlx") << " " << path("big.pdf") << "\n";
+    }
+  }
+  const std::string outPath = path(".batch-out"), errPath = path(".batch-err");
+  pid_t batch = fork();
+  ASSERT_GE(batch, 0);
+  if (batch == 0) {
+    int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, STDOUT_FILENO);
+    dup2(e, STDERR_FILENO);
+    execl(kSealpack.c_str(), kSealpack.c_str(), "batch", "-j", "2", path("jobs.txt").c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Stopped in the middle: once the first package is reported.
+  bool started = false;
+  for (int i = 0; i < 6000 && !started; ++i) {
+    started = slurp(outPath).find("written") != std::string::npos;
+    if (!started) usleep(10000);
+  }
+  EXPECT_TRUE(started) << slurp(errPath);
+  kill(batch, SIGINT);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 6000 && !ended; ++i) {
+    ended = waitpid(batch, &status, WNOHANG) == batch;
+    if (!ended) usleep(10000);
+  }
+  if (!ended) {
+    kill(batch, SIGKILL);
+    waitpid(batch, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the batch did not stop";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  const std::string err = slurp(errPath);
+  EXPECT_NE(err.find("stopped by SIGINT"), std::string::npos) << err;
+
+  // Only whole packages: each reported one, and any whose report the stop
+  // cut off; no staged or hidden file.
+  const std::string reported = slurp(outPath);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path("out"))) {
+    const std::string name = entry.path().filename();
+    names.push_back(name);
+    EXPECT_NE(name[0], '.') << name;
+    PackageReader reader = PackageReader::open(entry.path());
+    reader.verify();
+    EXPECT_EQ(contentOf(reader, *reader.contentEntries().at(0)), content) << name;
+  }
+  EXPECT_LT(names.size(), 300u);
+  std::istringstream lines(reported);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(": written ");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_TRUE(std::filesystem::exists(line.substr(at + 10))) << line;
+  }
+  // The workers were ended and reaped before the batch left.
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string command = slurp(entry.path().string() + "/cmdline");
+    const std::string environ = slurp(entry.path().string() + "/environ");
+    EXPECT_FALSE(command.find("sealpack") != std::string::npos && command.find("batch") != std::string::npos &&
+                 environ.find("CORVANE_SHM_PREFIX=" + prefix_ + '\0') != std::string::npos)
+        << "worker " << name << " still runs";
+  }
+}
+
 TEST_F(SealpackTest, ShowPrintsTheConfigurationDump) {
   Result r = sealpack({"show", "-o", path("x.qlx"), "--password", kPassword, path("a.txt")});
   EXPECT_EQ(r.status, 0);

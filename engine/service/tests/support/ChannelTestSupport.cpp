@@ -250,6 +250,55 @@ void makeHalfMadeChannel(const char* name, size_t size) {
   ::close(fd);
 }
 
+bool writeByLayoutOnly(const char* channel, uint32_t addressee, const std::string& message) {
+  NamedLock lock;
+  if (lk_initMutex(&lock, MultiPipe::lockName(channel).c_str(), 1) != 0) return false;
+  lk_setStrict(&lock, 0);
+  int fd = ::shm_open(MultiPipe::mappingObjectName(channel).c_str(), O_RDWR, 0);
+  if (fd < 0 || !lk_lock(&lock)) {
+    if (fd >= 0) ::close(fd);
+    lk_close(&lock);
+    return false;
+  }
+  unsigned char header[20];
+  bool ok = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+  auto u32 = [](const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  };
+  const uint32_t count = u32(header + 12);
+  const uint32_t size = u32(header + 16);
+  const size_t total = 20 + static_cast<size_t>(count) * (24 + size);
+  void* view = ok ? ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+  ::close(fd);
+  ok = view != MAP_FAILED && message.size() + 2 <= size;
+  if (ok) {
+    auto* bytes = static_cast<unsigned char*>(view);
+    auto put = [](unsigned char* p, uint32_t v) {
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    ok = false;
+    for (uint32_t i = 0; i < count && !ok; ++i) {
+      unsigned char* slot = bytes + 20 + static_cast<size_t>(i) * (24 + size);
+      if (u32(slot) != 0) continue;
+      const uint32_t n = static_cast<uint32_t>(message.size());
+      slot[24] = static_cast<unsigned char>(n);
+      slot[25] = static_cast<unsigned char>(n >> 8);
+      std::memcpy(slot + 26, message.data(), n);
+      put(slot + 4, addressee);
+      put(slot + 8, 1);           // messages waiting
+      put(slot + 12, n + 2);      // write offset
+      put(slot + 16, 0);          // read offset
+      put(slot + 20, size - (n + 2));  // free bytes
+      put(slot, static_cast<uint32_t>(::getpid()));
+      ok = true;
+    }
+    ::munmap(view, total);
+  }
+  lk_unlock(&lock);
+  lk_close(&lock);
+  return ok;
+}
+
 bool eventually(const std::function<bool()>& condition) {
   for (int waited = 0; waited < 30000; waited += 10) {
     if (condition()) return true;

@@ -101,6 +101,12 @@ void storeHeaderField(const char* name, int offset, uint32_t value);
 // sized, but with a zeroed header.
 void makeHalfMadeChannel(const char* name, size_t size);
 
+// Stores |message| from this process for |addressee| in the first free slot
+// of |channel| as the channel layout describes it, under the channel's
+// lock, and does nothing more: no signal, as a peer written from the layout
+// alone would do.  False when the channel or a free slot is missing.
+bool writeByLayoutOnly(const char* channel, uint32_t addressee, const std::string& message);
+
 // Waits (up to 30 s) until |condition| holds; answers whether it did.
 bool eventually(const std::function<bool()>& condition);
 
