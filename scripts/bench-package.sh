@@ -57,6 +57,8 @@ cleanup() {
   kill -TERM "$service_pid" 2>/dev/null || true
   wait "$service_pid" 2>/dev/null || true
   gpgconf --kill gpg-agent 2>/dev/null || true
+  # The channels' locks outlive the service.
+  rm -f "/dev/shm/corvane-$(id -u)-${CORVANE_SHM_PREFIX}"*
   rm -rf "$work"
 }
 trap cleanup EXIT
