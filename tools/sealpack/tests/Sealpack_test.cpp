@@ -626,6 +626,7 @@ TEST_F(SealpackTest, ABatchBuildsItsGoodJobsAndNamesTheLineOfEachBadOne) {
                           "/a.qlx\", \"bytes\": 3000, \"seconds\": "),
             std::string::npos)
       << json.out;
+  PackageReader::open(out + "/a.qlx", std::string(kPassword)).verify();
   PackageReader::open(out + "/c.qlx").verify();
   Result failedJson = sealpack({"batch", "--json", "-j1", path("jobs.txt")});
   EXPECT_EQ(failedJson.status, 1);
