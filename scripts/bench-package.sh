@@ -57,6 +57,8 @@ cleanup() {
   kill -TERM "$service_pid" 2>/dev/null || true
   wait "$service_pid" 2>/dev/null || true
   gpgconf --kill gpg-agent 2>/dev/null || true
+  # The channels' locks outlive the service.
+  rm -f "/dev/shm/corvane-$(id -u)-${CORVANE_SHM_PREFIX}"*
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -163,9 +165,9 @@ single 64 2 10
 single 250 1 5
 batch 1 3
 
-python3 - "$out" "$work/peaks" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY' | tee "$out/table.md"
+python3 - "$out" "$work/peaks" "$load_before" <<'PY' | tee "$out/table.md"
 import json, os, platform, sys, time
-out, peaks_file, load_before, load_after = sys.argv[1:5]
+out, peaks_file, load_before = sys.argv[1:4]
 peaks = {}
 for line in open(peaks_file):
     label, kib = line.rstrip("\n").split("\t")
@@ -180,8 +182,9 @@ def show(seconds):
 groups = [("1 MiB", ["single-1.json"]), ("64 MiB", ["single-64.json"]), ("250 MiB", ["single-250.json"]),
           ("1000 x 100 KiB", sorted((f for f in os.listdir(out) if f.startswith("batch-")),
                                     key=lambda f: int(f[6:-5])))]
+# The load at the start is the machine's own; later it holds the benchmark's.
 print(f"Packaging benchmark, {time.strftime('%Y-%m-%d')}, {cpu()}, {os.cpu_count()} cores, "
-      f"Linux {platform.release()}; load average {load_before} before, {load_after} after.")
+      f"Linux {platform.release()}; load average {load_before} (1, 5, 15 minutes) at the start.")
 print()
 print("| job | program | median | ratio | peak memory |")
 print("|---|---|---:|---:|---:|")

@@ -598,24 +598,27 @@ TEST_F(SealpackTest, ABatchBuildsItsGoodJobsAndNamesTheLineOfEachBadOne) {
       << r.err;
 
   // What was written is whole and holds what it should; nothing else was.
-  PackageReader withPassword = PackageReader::open(out + "/a.qlx", std::string(kPassword));
-  withPassword.verify();
-  EXPECT_TRUE(withPassword.permissions().printAllowed);
-  EXPECT_EQ(contentOf(withPassword, *withPassword.contentEntries().at(0)), a);
-  const struct {
-    const char* package;
-    const std::string& content;
-  } plain[] = {{"my report.qlx", report}, {"c.qlx", c}, {"cd.qlx", cd}};
-  for (const auto& p : plain) {
-    PackageReader reader = PackageReader::open(out + "/" + p.package);
-    reader.verify();
-    EXPECT_EQ(contentOf(reader, *reader.contentEntries().at(0)), p.content) << p.package;
-  }
-  EXPECT_TRUE(PackageReader::open(out + "/c.qlx").permissions().printAllowed);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(out)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.qlx", "c.qlx", "cd.qlx", "my report.qlx"}));
+  auto checkPackages = [&] {
+    PackageReader withPassword = PackageReader::open(out + "/a.qlx", std::string(kPassword));
+    withPassword.verify();
+    EXPECT_TRUE(withPassword.permissions().printAllowed);
+    EXPECT_EQ(contentOf(withPassword, *withPassword.contentEntries().at(0)), a);
+    const struct {
+      const char* package;
+      const std::string& content;
+    } plain[] = {{"my report.qlx", report}, {"c.qlx", c}, {"cd.qlx", cd}};
+    for (const auto& p : plain) {
+      PackageReader reader = PackageReader::open(out + "/" + p.package);
+      reader.verify();
+      EXPECT_EQ(contentOf(reader, *reader.contentEntries().at(0)), p.content) << p.package;
+    }
+    EXPECT_TRUE(PackageReader::open(out + "/c.qlx").permissions().printAllowed);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.qlx", "c.qlx", "cd.qlx", "my report.qlx"}));
+  };
+  checkPackages();
 
   // The same as JSON lines; a batch of good jobs only succeeds.
   std::ofstream(path("good.txt")) << jobs[1].line << "\n" << jobs[4].line << "\n";
@@ -626,13 +629,14 @@ TEST_F(SealpackTest, ABatchBuildsItsGoodJobsAndNamesTheLineOfEachBadOne) {
                           "/a.qlx\", \"bytes\": 3000, \"seconds\": "),
             std::string::npos)
       << json.out;
-  PackageReader::open(out + "/c.qlx").verify();
+  checkPackages();
   Result failedJson = sealpack({"batch", "--json", "-j1", path("jobs.txt")});
   EXPECT_EQ(failedJson.status, 1);
   EXPECT_NE(failedJson.out.find("{\"line\": 7, \"ok\": false, \"exitStatus\": 2, \"error\": \"a ' quote is "
                                 "not closed\""),
             std::string::npos)
       << failedJson.out;
+  checkPackages();
 
   // Usage errors of the batch itself.
   EXPECT_EQ(sealpack({"batch"}).status, 2);
