@@ -39,6 +39,23 @@ plat::HKEY root(std::int32_t hKey) { return plat::hkeyFromLong(hKey); }
 
 std::int16_t written(plat::LONG rc) { return rc == plat::ERROR_SUCCESS ? 1 : 0; }
 
+// The getters' shared reading: no value gives nSuccess 0 and the type's zero;
+// a value is converted to the getter's type, which may fail (a text that is
+// no number, a number out of range) and then reaches the caller as that
+// error, nSuccess untouched.
+template <typename Convert>
+auto readValue(plat::HKEY root, const std::string& keyName, const std::string& valueName,
+               std::int16_t& nSuccess, Convert convert) -> decltype(convert(Variant())) {
+  Variant value = queryRegistryValue(root, keyName, valueName);
+  if (value.isEmpty()) {
+    nSuccess = 0;
+    return {};
+  }
+  auto result = convert(value);
+  nSuccess = 1;
+  return result;
+}
+
 }  // namespace
 
 std::int32_t HxlRegHelper::hkeyCurrentUser() const { return plat::hkeyToLong(plat::HKEY_CURRENT_USER); }
@@ -67,54 +84,32 @@ std::int16_t HxlRegHelper::setRegistryValueString(std::int32_t hKey, const std::
   return written(setRegistryValue(root(hKey), keyName, valueName, Variant(value)));
 }
 
-// A getter's result is the value converted to its type, which may fail
-// (a text that is no number, a number out of range) and then reaches the
-// caller as that error, nSuccess untouched.
 std::int16_t HxlRegHelper::getRegistryValueInt(std::int32_t hKey, const std::string& keyName,
                                                const std::string& valueName,
                                                std::int16_t& nSuccess) {
-  Variant value = queryRegistryValue(root(hKey), keyName, valueName);
-  if (value.isEmpty()) {
-    nSuccess = 0;
-    return 0;
-  }
-  std::int16_t result = value.toInt16();
-  nSuccess = 1;
-  return result;
+  return readValue(root(hKey), keyName, valueName, nSuccess,
+                   [](const Variant& value) { return value.toInt16(); });
 }
 
 std::int32_t HxlRegHelper::getRegistryValueLong(std::int32_t hKey, const std::string& keyName,
                                                 const std::string& valueName,
                                                 std::int16_t& nSuccess) {
-  Variant value = queryRegistryValue(root(hKey), keyName, valueName);
-  if (value.isEmpty()) {
-    nSuccess = 0;
-    return 0;
-  }
-  std::int32_t result = value.toInt32();
-  nSuccess = 1;
-  return result;
+  return readValue(root(hKey), keyName, valueName, nSuccess,
+                   [](const Variant& value) { return value.toInt32(); });
 }
 
 std::string HxlRegHelper::getRegistryValueString(std::int32_t hKey, const std::string& keyName,
                                                  const std::string& valueName,
                                                  std::int16_t& nSuccess) {
-  Variant value = queryRegistryValue(root(hKey), keyName, valueName);
-  if (value.isEmpty()) {
-    nSuccess = 0;
-    return std::string();
-  }
-  // A byte array becomes a text of its bytes, as an assignment of bytes to a
-  // string does in the scripting language.
-  std::string result;
-  if (value.type() == automation::VarType::Bytes) {
-    automation::Bytes bytes = value.toBytes();
-    result.assign(bytes.begin(), bytes.end());
-  } else {
-    result = value.toString();
-  }
-  nSuccess = 1;
-  return result;
+  return readValue(root(hKey), keyName, valueName, nSuccess, [](const Variant& value) {
+    // A byte array becomes a text of its bytes, as an assignment of bytes to
+    // a string does in the scripting language.
+    if (value.type() == automation::VarType::Bytes) {
+      automation::Bytes bytes = value.toBytes();
+      return std::string(bytes.begin(), bytes.end());
+    }
+    return value.toString();
+  });
 }
 
 bool HxlRegHelper::registryCreateKey(const std::string& keyName, std::int32_t parentKey) {
