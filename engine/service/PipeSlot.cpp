@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/foundation/LittleEndian.h"
+
 namespace pipe_slot {
 namespace {
 
@@ -13,18 +15,10 @@ constexpr int kWriteOffset = 12;
 constexpr int kReadOffset = 16;
 constexpr int kFree = 20;
 
-uint32_t loadU32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-int32_t loadI32(const unsigned char* p) { return static_cast<int32_t>(loadU32(p)); }
-void storeU32(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-void storeI32(unsigned char* p, int32_t v) { storeU32(p, static_cast<uint32_t>(v)); }
+using le::loadI32;
+using le::loadU32;
+using le::storeI32;
+using le::storeU32;
 
 void ringWrite(unsigned char* ring, int ringSize, int offset, const unsigned char* data, int count) {
   int first = count < ringSize - offset ? count : ringSize - offset;
