@@ -34,5 +34,11 @@ case "$kind" in
            targets=(--target corvane_fuzzers) ;;
   *) echo "setup: unknown build kind '$kind' (release, asan or fuzz)" >&2; exit 2 ;;
 esac
+# A compiler cache, when the machine has one, is shared by every checkout
+# (paths are taken relative to the checkout); the build does not need it.
+if command -v ccache >/dev/null; then
+  flags+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$PWD;ccache"
+          "-DCMAKE_C_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$PWD;ccache")
+fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
