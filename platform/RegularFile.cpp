@@ -1,5 +1,6 @@
 // Opening files that must be regular files (see RegularFile.h).
 #include "platform/RegularFile.h"
+#include "platform/RetryOnInterrupt.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,10 +40,8 @@ int openRegularFile(const std::string& nativePath, std::string* reason) {
   }
   // O_NONBLOCK: should the name have become a FIFO since, the open returns
   // at once and the check below refuses it.
-  int fd;
-  do {
-    fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = plat::retryOnInterrupt(
+      [&] { return ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
   if (fd < 0) {
     *reason = std::strerror(errno);
     return -1;

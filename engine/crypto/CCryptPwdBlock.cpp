@@ -7,6 +7,7 @@
 
 #include "engine/crypto/CRandom.h"
 #include "engine/crypto/KeyTables.h"
+#include "engine/foundation/LittleEndian.h"
 #include "platform/LastError.h"
 
 namespace {
@@ -63,9 +64,7 @@ CSString* keyFromBlock(const uint8_t* bytes, int length) {
     }
     case kTypeIndex: {
       if (field + 4 > length) return nullptr;
-      const uint32_t value = uint32_t{bytes[field]} | (uint32_t{bytes[field + 1]} << 8) |
-                             (uint32_t{bytes[field + 2]} << 16) | (uint32_t{bytes[field + 3]} << 24);
-      return keyFromIndex(static_cast<int32_t>(value));
+      return keyFromIndex(le::loadI32(bytes + field));
     }
     default:
       return nullptr;

@@ -4,55 +4,39 @@
 #include <new>
 
 #include "engine/foundation/CSTime.h"
+#include "engine/foundation/ServRandom.h"
 #include "platform/LastError.h"
 
 namespace {
 
-constexpr int64_t kModulus = 2147483647;  // 2^31 - 1
-constexpr int64_t kMultiplier = 48271;
-constexpr int64_t kQ = 44488;             // kModulus / kMultiplier
-constexpr int64_t kR = 3399;              // kModulus % kMultiplier
+constexpr uint32_t kModulus = 2147483647;  // 2^31 - 1
+// Where a seed reduces to the generator's fixed point 0 (0 or a multiple of
+// 2^31 - 1), this seed stands in for it.
+constexpr uint32_t kZeroSeed = 0x2545F491u;
 
-uint32_t step(uint32_t x) {
-  const int64_t v = static_cast<int64_t>(x);
-  int64_t next = kMultiplier * (v % kQ) - kR * (v / kQ);
-  if (next < 0) next += kModulus;
-  return static_cast<uint32_t>(next);
-}
-
-CRandomState g_state;
+ServRandomSource g_state;
 const CRandomTable* g_table = nullptr;
+
+ServRandomSource* stateOf(CRandom* random) {
+  return random != nullptr && random->state != nullptr ? random->state : &g_state;
+}
 
 uint32_t seedFromClock() {
   CSTime* time = new_CSTime();
-  return time == nullptr ? 0x2545F491u : static_cast<uint32_t>(time->now());
+  return time == nullptr ? kZeroSeed : static_cast<uint32_t>(time->now());
 }
 
 void init(CRandom* random, uint32_t seed) {
-  CRandomState* s = random != nullptr && random->state != nullptr ? random->state : &g_state;
-  // The generator is fixed at 0: a seed that reduces to it (0 or a multiple
-  // of 2^31 - 1) would give nothing but zeros.
-  uint32_t x = static_cast<uint32_t>(seed % static_cast<uint32_t>(kModulus));
-  if (x == 0) x = 0x2545F491u % static_cast<uint32_t>(kModulus);
-  for (uint32_t& entry : s->table) {
-    x = step(x);
-    entry = x;
-  }
-  s->last = x;
-  s->initialised = true;
+  stateOf(random)->reseed(seed % kModulus == 0 ? kZeroSeed : seed);
 }
 
 uint32_t next(CRandom* random) {
-  CRandomState* s = random != nullptr && random->state != nullptr ? random->state : &g_state;
-  if (!s->initialised) {
+  ServRandomSource* s = stateOf(random);
+  if (!s->initialised()) {
     CRandom self{s};
     init(&self, seedFromClock());
   }
-  s->last = step(s->last);
-  const uint32_t i = s->last & 127u;
-  const uint32_t result = s->table[i];
-  s->table[i] = s->last;
-  return result;
+  return s->next();
 }
 
 void release(CRandom** random) {

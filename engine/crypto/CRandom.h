@@ -1,27 +1,24 @@
 // CRandom: the pseudo-random source that fills new password blocks.
 //
-// The minimal-standard generator x' = 48271 x mod (2^31 - 1) (Schrage's
-// method) behind a 128-entry shuffle table, seeded from the clock on first
-// use.  One process-wide state; handles reach it through one engine-wide
-// table of functions made by the first new_CRandom.  It is not a source of
-// secrets: the blocks it fills are stored by their owners.
+// The engine's one generator (ServRandomSource: minimal standard behind a
+// 128-entry shuffle table) with a state of its own, seeded from the clock on
+// first use.  One process-wide state; handles reach it through one
+// engine-wide table of functions made by the first new_CRandom.  It is not a
+// source of secrets: the blocks it fills are stored by their owners.
 #pragma once
 
 #include <cstdint>
 
-struct CRandomState {
-  uint32_t table[128];
-  uint32_t last;
-  bool initialised;
-};
+class ServRandomSource;
 
 struct CRandom {
-  CRandomState* state;  // the process-wide state
+  ServRandomSource* state;  // the process-wide state
 };
 
 struct CRandomTable {
   // Low 32 bits of the current time (CSTime's "now").
   uint32_t (*seedFromClock)();
+  // Refills the state from |seed|, whatever seeded it before.
   void (*init)(CRandom* random, uint32_t seed);
   // Seeds from the clock first if nothing has seeded the source yet.
   uint32_t (*next)(CRandom* random);

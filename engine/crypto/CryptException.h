@@ -5,13 +5,15 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/foundation/FormatMessage.h"
+
 class CryptException {
  public:
   static constexpr int kSize = 512;
   explicit CryptException(const char* format, ...) __attribute__((format(printf, 2, 3))) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message_, sizeof message_, format, args);
+    formatMessage(message_, sizeof message_, format, args);
     va_end(args);
   }
   const char* getMessage() const { return message_; }

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/foundation/LittleEndian.h"
 #include "platform/LastError.h"
 #include "platform/PlatformPath.h"
+#include "platform/RetryOnInterrupt.h"
 
 std::string fileIO_nativePath(const char* path) {
   if (path == nullptr) return std::string();
@@ -27,10 +29,8 @@ int fileIO_Open(const char* path, int flags, int mode) {
     return -1;
   }
   const std::string native = fileIO_nativePath(path);
-  int fd;
-  do {
-    fd = ::open(native.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
-  } while (fd < 0 && errno == EINTR);
+  const int fd = plat::retryOnInterrupt(
+      [&] { return ::open(native.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); });
   return fd < 0 ? -1 : fd;
 }
 
@@ -62,9 +62,9 @@ int transfer(int handle, Bytes* bytes, int count, int64_t position, Step step) {
   if (position >= 0 && ::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return -1;
   int done = 0;
   while (done < count) {
-    const ssize_t n = step(handle, bytes + done, static_cast<size_t>(count - done));
+    const ssize_t n = plat::retryOnInterrupt(
+        [&] { return step(handle, bytes + done, static_cast<size_t>(count - done)); });
     if (n < 0) {
-      if (errno == EINTR) continue;
       return done > 0 ? done : -1;
     }
     if (n == 0) break;
@@ -90,9 +90,8 @@ int fileIO_readLine(int handle, char* buffer, int capacity, const char* terminat
   // One byte is kept for the NUL.
   while (stored < capacity - 1) {
     char c;
-    const ssize_t n = ::read(handle, &c, 1);
+    const ssize_t n = plat::retryOnInterrupt([&] { return ::read(handle, &c, 1); });
     if (n < 0) {
-      if (errno == EINTR) continue;
       return -1;
     }
     if (n == 0) return stored > 0 ? stored : -1;
@@ -109,16 +108,14 @@ int fileIO_readLine(int handle, char* buffer, int capacity, const char* terminat
 }
 
 int fileIO_writeShort(int handle, int16_t value, int64_t position) {
-  const auto v = static_cast<uint16_t>(value);
-  const unsigned char bytes[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+  unsigned char bytes[2];
+  le::storeU16(bytes, static_cast<uint16_t>(value));
   return fileIO_write(handle, bytes, 2, position);
 }
 
 int fileIO_writeLong(int handle, int32_t value, int64_t position) {
-  const auto v = static_cast<uint32_t>(value);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                  static_cast<unsigned char>(v >> 16),
-                                  static_cast<unsigned char>(v >> 24)};
+  unsigned char bytes[4];
+  le::storeI32(bytes, value);
   return fileIO_write(handle, bytes, 4, position);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/crypto/FileIO.h"
 #include "engine/crypto/KeyTables.h"
+#include "engine/foundation/LittleEndian.h"
 #include "platform/LastError.h"
 
 namespace {
@@ -51,21 +52,6 @@ void fillRandom(uint8_t* buffer, int size) {
     const int n = size - i < 4 ? size - i : 4;
     std::memcpy(buffer + i, &word, static_cast<size_t>(n));
   }
-}
-
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t get32(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 bool keyFromIndex(BufferedFile* f, int index) {
@@ -243,10 +229,10 @@ int fileIOBuffered_readHeader(BufferedFile* file) {
   uint8_t raw[kSectorFileHeaderSize];
   if (fileIO_read(file->handle, raw, kSectorFileHeaderSize, 0) != kSectorFileHeaderSize)
     return fail("read header error");
-  if (get32(raw + 4) != kSectorFileMagic) return fail("read header exception");
-  const int fill = static_cast<int16_t>(get16(raw));
-  const int sectorSize = static_cast<int32_t>(get32(raw + 8));
-  const int keyIndex = static_cast<int16_t>(get16(raw + 14));
+  if (le::loadU32(raw + 4) != kSectorFileMagic) return fail("read header exception");
+  const int fill = static_cast<int16_t>(le::loadU16(raw));
+  const int sectorSize = static_cast<int32_t>(le::loadU32(raw + 8));
+  const int keyIndex = static_cast<int16_t>(le::loadU16(raw + 14));
   // Fields that would take a read or the key outside their bounds are
   // refused before anything is used.
   if (keyIndex < 0 || keyIndex >= kKeyTableEntries) {
@@ -286,10 +272,10 @@ int fileIOBuffered_writeHeader(BufferedFile* file, int sectorSize, int fill, int
   if (keyIndex < 0) keyIndex = std::rand() & 0x7FFFFFFF;
   keyIndex %= kKeyTableEntries;
   uint8_t raw[kSectorFileHeaderSize] = {};
-  put16(raw, static_cast<uint16_t>(fill));
-  put32(raw + 4, kSectorFileMagic);
-  put32(raw + 8, static_cast<uint32_t>(sectorSize));
-  put16(raw + 14, static_cast<uint16_t>(keyIndex));
+  le::storeU16(raw, static_cast<uint16_t>(fill));
+  le::storeU32(raw + 4, kSectorFileMagic);
+  le::storeU32(raw + 8, static_cast<uint32_t>(sectorSize));
+  le::storeU16(raw + 14, static_cast<uint16_t>(keyIndex));
   if (fileIO_write(file->handle, raw, kSectorFileHeaderSize, 0) != kSectorFileHeaderSize)
     return fail("write header error");
   if (!keyFromIndex(file, keyIndex)) return fail("fileIOBuffered_writeHeader() - init matrix error");
@@ -401,7 +387,7 @@ int fileIOBuffered_putByte(BufferedFile* file, uint8_t value) {
 
 int fileIOBuffered_putLong(BufferedFile* file, int32_t value) {
   uint8_t bytes[4];
-  put32(bytes, static_cast<uint32_t>(value));
+  le::storeU32(bytes, static_cast<uint32_t>(value));
   return fileIOBuffered_Write(file, bytes, 4);
 }
 

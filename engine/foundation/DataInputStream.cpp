@@ -4,10 +4,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/foundation/FormatMessage.h"
+
 DataInputStreamException::DataInputStreamException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "engine/foundation/FormatMessage.h"
+
 namespace {
 
 // |count| bytes of 0xFF, the filler of unwritten room.
@@ -19,7 +21,7 @@ SString filler(int count) {
 DataOutputStreamException::DataOutputStreamException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/foundation/FormatMessage.h"
+#include "engine/foundation/LittleEndian.h"
 #include "engine/foundation/ServRandom.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace {
 
@@ -26,8 +29,7 @@ void seedRandOnce() {
 bool readFully(int fd, unsigned char* out, size_t size) {
   size_t got = 0;
   while (got < size) {
-    ssize_t n = read(fd, out + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = plat::retryOnInterrupt([&] { return read(fd, out + got, size - got); });
     if (n <= 0) return false;
     got += static_cast<size_t>(n);
   }
@@ -37,8 +39,7 @@ bool readFully(int fd, unsigned char* out, size_t size) {
 bool kernelRandom(unsigned char* out, size_t size) {
   size_t got = 0;
   while (got < size) {
-    ssize_t n = getrandom(out + got, size - got, 0);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = plat::retryOnInterrupt([&] { return getrandom(out + got, size - got, 0); });
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
@@ -59,7 +60,7 @@ bool isHexDigit(char c) {
 GlobalIDException::GlobalIDException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 
@@ -69,11 +70,10 @@ GlobalID::GlobalID() {
   if (!kernelRandom(bytes, sizeof bytes)) {
     throw GlobalIDException("GlobalID::GlobalID() - no random source");
   }
-  Data1 = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  Data2 = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);
+  Data1 = le::loadU32(bytes);
+  Data2 = le::loadU16(bytes + 4);
   // Version 4 (random) and the standard variant.
-  Data3 = static_cast<uint16_t>(((bytes[6] | bytes[7] << 8) & 0x0FFF) | 0x4000);
+  Data3 = static_cast<uint16_t>((le::loadU16(bytes + 6) & 0x0FFF) | 0x4000);
   std::memcpy(Data4, bytes + 8, 8);
   Data4[0] = static_cast<uint8_t>((Data4[0] & 0x3F) | 0x80);
 }
@@ -161,11 +161,9 @@ void GlobalID::ToString(SString& out) const {
 }
 
 void GlobalID::GetBytes(unsigned char bytes[16]) const {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(Data1 >> (8 * i));
-  bytes[4] = static_cast<unsigned char>(Data2);
-  bytes[5] = static_cast<unsigned char>(Data2 >> 8);
-  bytes[6] = static_cast<unsigned char>(Data3);
-  bytes[7] = static_cast<unsigned char>(Data3 >> 8);
+  le::storeU32(bytes, Data1);
+  le::storeU16(bytes + 4, Data2);
+  le::storeU16(bytes + 6, Data3);
   std::memcpy(bytes + 8, Data4, 8);
 }
 

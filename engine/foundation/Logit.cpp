@@ -16,6 +16,7 @@
 #include <cerrno>
 
 #include "engine/foundation/CSTime.h"
+#include "engine/foundation/FormatMessage.h"
 #include "platform/DebugOutput.h"
 #include "platform/PlatformPath.h"
 #include "platform/UserDirs.h"
@@ -23,7 +24,7 @@
 LogitException::LogitException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

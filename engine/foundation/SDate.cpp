@@ -9,11 +9,12 @@
 
 #include "engine/foundation/CSTime.h"
 #include "engine/foundation/DigitRun.h"
+#include "engine/foundation/FormatMessage.h"
 
 SDateException::SDateException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

@@ -10,12 +10,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/foundation/FormatMessage.h"
+
 #include "platform/PlatformPath.h"
 
 SDirException::SDirException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

@@ -12,13 +12,16 @@
 #include <cstring>
 #include <string>
 
+#include "engine/foundation/FormatMessage.h"
+
 #include "platform/PlatformPath.h"
 #include "platform/RegularFile.h"
+#include "platform/RetryOnInterrupt.h"
 
 SFileException::SFileException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 
@@ -156,9 +159,9 @@ int SFile::ReadRaw(void* buffer, int count) {
   int total = 0;
   auto* out = static_cast<unsigned char*>(buffer);
   while (total < count) {
-    const ssize_t n = ::read(fd_, out + total, static_cast<size_t>(count - total));
+    const ssize_t n = plat::retryOnInterrupt(
+        [&] { return ::read(fd_, out + total, static_cast<size_t>(count - total)); });
     if (n < 0) {
-      if (errno == EINTR) continue;
       lastError_ = errno;
       lastErrorMessage_ = withReason("SFile::Read failed", errno);
       end_ = true;
@@ -185,9 +188,9 @@ int SFile::Write(const void* buffer, int count) {
   int total = 0;
   const auto* in = static_cast<const unsigned char*>(buffer);
   while (total < count) {
-    const ssize_t n = ::write(fd_, in + total, static_cast<size_t>(count - total));
+    const ssize_t n = plat::retryOnInterrupt(
+        [&] { return ::write(fd_, in + total, static_cast<size_t>(count - total)); });
     if (n < 0) {
-      if (errno == EINTR) continue;
       lastError_ = errno;
       lastErrorMessage_ = withReason("SFile::Write failed", errno);
       break;

@@ -12,6 +12,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/foundation/FormatMessage.h"
 #include "engine/foundation/Sha1.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool sameBytes(const char* a, const char* b, int length, bool caseSensitive) {
 SStringException::SStringException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

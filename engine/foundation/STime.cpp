@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "engine/foundation/DigitRun.h"
+#include "engine/foundation/FormatMessage.h"
 
 STimeException::STimeException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

@@ -46,6 +46,11 @@ void ServRandomSource::init(uint32_t seed) {
   initialised_ = true;
 }
 
+void ServRandomSource::reseed(uint32_t seed) {
+  initialised_ = false;
+  init(seed);
+}
+
 uint32_t ServRandomSource::next() {
   if (!initialised_) init(static_cast<uint32_t>(std::rand()));
   last_ = step(last_);

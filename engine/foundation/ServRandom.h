@@ -1,6 +1,7 @@
 // The engine-wide pseudo-random source: the minimal-standard generator
 // (48271 x mod 2^31 - 1, by Schrage's method) behind a 128-entry shuffle
-// table.  The cooker draws key-table indexes from it (serv_random() & 0x3FF).
+// table.  The cooker draws key-table indexes from it (serv_random() & 0x3FF);
+// the password blocks' CRandom draws from a ServRandomSource of its own.
 //
 // The source is seeded once per process: by the engine object when it is
 // built (serv_seedRandomFromClock), by serv_seedRandom, or on the first draw
@@ -18,6 +19,8 @@ class ServRandomSource {
   // Fills the table from |seed| (reduced into 1 .. 2^31 - 2, since a zero
   // state would stay zero for ever).  Does nothing once initialised.
   void init(uint32_t seed);
+  // Fills the table from |seed| as init does, whatever came before.
+  void reseed(uint32_t seed);
   // Initialises from rand() when needed.
   uint32_t next();
 

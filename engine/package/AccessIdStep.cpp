@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/foundation/LittleEndian.h"
 #include "engine/foundation/CSTime.h"
 #include "engine/package/CookerContext.h"
 #include "engine/package/CookerSteps.h"
@@ -73,11 +74,11 @@ bool stepAccessId(Cooker& c) {
   size_t at = 0;
   std::memcpy(payload + at, id->passPhraseDigest, digestLength + 1);
   at += digestLength + 1;
-  putLe64(payload + at, activate);
+  le::storeU64(payload + at, activate);
   at += 8;
-  putLe64(payload + at, shred);
+  le::storeU64(payload + at, shred);
   at += 8;
-  putLe32(payload + at, static_cast<uint32_t>(id->readFor));
+  le::storeU32(payload + at, static_cast<uint32_t>(id->readFor));
   at += 4;
   payload[at++] = id->printable ? 1 : 0;
   std::memcpy(payload + at, author, authorLength + 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/FormatMessage.h"
 #include "engine/foundation/Logit.h"
 #include "engine/foundation/SStringTokenizer.h"
 #include "engine/foundation/ServRandom.h"
@@ -24,7 +25,7 @@
 BuildPackageException::BuildPackageException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, kSize, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "engine/foundation/LittleEndian.h"
 #include "engine/foundation/SStringTokenizer.h"
 #include "engine/foundation/ServRandom.h"
 #include "engine/foundation/ServText.h"
@@ -38,7 +39,7 @@ struct CookerHold {
 
 const char* textOrNull(const SString& text) { return text.IsEmpty() ? nullptr : text.GetData(); }
 
-void putSigned32(uint8_t* at, int32_t value) { putLe32(at, static_cast<uint32_t>(value)); }
+void putSigned32(uint8_t* at, int32_t value) { le::storeU32(at, static_cast<uint32_t>(value)); }
 
 // The permission block with the record's limits taken exactly: open count
 // and read-for seconds as given, the instants as given; each "unlimited" or
@@ -46,17 +47,17 @@ void putSigned32(uint8_t* at, int32_t value) { putLe32(at, static_cast<uint32_t>
 void makeRecordPermissionBlock(const BuildRecord& r, PermissionBlock* block) {
   uint8_t* b = block->bytes;
   std::memset(b, 0, sizeof block->bytes);
-  putLe32(b + pkg::perm::kVersion, 1);
+  le::storeU32(b + pkg::perm::kVersion, 1);
   putSigned32(b + pkg::perm::kOpenCount, r.openCount);
-  putLe32(b + pkg::perm::kOpenCountUnlimited, r.openCount < 1 ? 1 : 0);
+  le::storeU32(b + pkg::perm::kOpenCountUnlimited, r.openCount < 1 ? 1 : 0);
   putSigned32(b + pkg::perm::kReadSeconds, r.readForSeconds);
-  putLe32(b + pkg::perm::kReadTimeUnlimited, r.readForSeconds < 1 ? 1 : 0);
-  putLe64(b + pkg::perm::kVestInstant, static_cast<uint64_t>(r.activateInstant));
-  putLe32(b + pkg::perm::kNoVestDate, r.activateInstant <= 0 ? 1 : 0);
-  putLe64(b + pkg::perm::kShredInstant, static_cast<uint64_t>(r.shredInstant));
-  putLe32(b + pkg::perm::kNoShredDate, r.shredInstant <= 0 ? 1 : 0);
-  putLe32(b + pkg::perm::kPrintAllowed, r.canPrint);
-  putLe32(b + pkg::perm::kCutPasteAllowed, r.canCutPaste);
+  le::storeU32(b + pkg::perm::kReadTimeUnlimited, r.readForSeconds < 1 ? 1 : 0);
+  le::storeU64(b + pkg::perm::kVestInstant, static_cast<uint64_t>(r.activateInstant));
+  le::storeU32(b + pkg::perm::kNoVestDate, r.activateInstant <= 0 ? 1 : 0);
+  le::storeU64(b + pkg::perm::kShredInstant, static_cast<uint64_t>(r.shredInstant));
+  le::storeU32(b + pkg::perm::kNoShredDate, r.shredInstant <= 0 ? 1 : 0);
+  le::storeU32(b + pkg::perm::kPrintAllowed, r.canPrint);
+  le::storeU32(b + pkg::perm::kCutPasteAllowed, r.canCutPaste);
   // A URL cut to its field would send the receiver somewhere else.
   if (r.siteURL.GetLength() > kFieldText) {
     throw RecordFailure{"the site URL cannot exceed 259 characters 'siteURL'"};

@@ -12,11 +12,11 @@
 #include "engine/package/ConfigurationDump.h"
 #include "engine/package/Cooker.h"
 #include "engine/package/EngineState.h"
+#include "engine/package/EngineVersion.h"
 #include "engine/package/PackagerSettings.h"
 #include "engine/package/ValidatePackagerInput.h"
 
 namespace {
-const char kDefaultVersion[] = "3.2.4.4";
 char gProduct[64];  // getProduct answers from this one static buffer
 
 // The longest read-time text the engine takes; longer texts are refused.
@@ -80,7 +80,7 @@ CSealEngine& CSealEngine::operator=(const CSealEngine& other) {
 void CSealEngine::setInitialDefaults() { settings_->reset(); }
 
 const char* CSealEngine::getVersion() {
-  return settings_->version.IsEmpty() ? kDefaultVersion : settings_->version.GetData();
+  return settings_->version.IsEmpty() ? engine_version::kText : settings_->version.GetData();
 }
 
 const char* CSealEngine::getProduct() {

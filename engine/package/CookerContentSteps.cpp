@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/LittleEndian.h"
 #include "engine/foundation/ServVector.h"
 #include "engine/package/CookerContext.h"
 #include "engine/package/CookerSteps.h"
@@ -60,7 +61,7 @@ bool writeComponentList(Cooker& c, const std::vector<std::string>& names) {
   size_t size = 4 + names.size() * pkg::kNameBlockSize;
   uint8_t* list = static_cast<uint8_t*>(pool_alloc(size));
   if (list == nullptr) return cookerFail(812, "heap error");
-  putLe32(list, static_cast<uint32_t>(names.size()));
+  le::storeU32(list, static_cast<uint32_t>(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {
     std::strncpy(reinterpret_cast<char*>(list + 4 + i * pkg::kNameBlockSize), names[i].c_str(),
                  pkg::kNameBlockSize - 1);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/foundation/LittleEndian.h"
 #include "engine/foundation/GlobalID.h"
 #include "engine/foundation/ServCrc.h"
 #include "engine/foundation/ServRandom.h"
@@ -16,18 +17,17 @@
 #include "engine/package/Cooker.h"
 #include "engine/package/CookerContext.h"
 #include "engine/package/CookerSteps.h"
+#include "engine/package/EngineVersion.h"
 #include "engine/package/PackageOutput.h"
 #include "engine/package/PermissionBlock.h"
 #include "engine/package/PrivatePool.h"
 #include "platform/LastError.h"
 
 namespace {
-const char kDefaultFormatVersion[] = "3.2.4.4";
-
 // The characters at 0, 2, 4 and 6 of the version text as digits; a text
 // too short to hold one counts it as '0' rather than reading past its end.
 int formatVersionNumber(const char* text) {
-  if (text == nullptr || *text == '\0') text = kDefaultFormatVersion;
+  if (text == nullptr || *text == '\0') text = engine_version::kText;
   size_t length = std::strlen(text);
   auto at = [&](size_t i) { return i < length ? static_cast<int>(text[i]) : '0'; };
   // The four character codes are combined as decimal places; taking '0'
@@ -116,8 +116,8 @@ bool stepVerification(Cooker& c) {
   uint32_t permissionSum =
       serv_crc32(0, c.request.permissionBlock->bytes, pkg::kPermissionBlockSize);
   uint32_t guidSum = serv_crc32(0, c.context->guid, sizeof c.context->guid);
-  putLe32(block + pkg::kVerificationPermissionSum, permissionSum);
-  putLe32(block + pkg::kVerificationGuidSum, guidSum);
+  le::storeU32(block + pkg::kVerificationPermissionSum, permissionSum);
+  le::storeU32(block + pkg::kVerificationGuidSum, guidSum);
   if (!cookerWrite(c, block, sizeof block, 514)) return false;
   cookerReport(7, "exiting perms");
   return cookerWriteTrailer(c, pkg::kTagVerification, 0, 0, 0, pkg::kVerificationSize);
@@ -230,7 +230,7 @@ bool stepRavelin(Cooker& c) {
 bool stepKeyIndex(Cooker& c) {
   cookerReport(7, "entering inst");
   uint8_t index[4];
-  putLe32(index, static_cast<uint32_t>(c.context->keyIndex));
+  le::storeU32(index, static_cast<uint32_t>(c.context->keyIndex));
   if (!cookerWrite(c, index, sizeof index, 1754)) return false;
   cookerReport(7, "exiting inst");
   return cookerWriteTrailer(c, pkg::kTagKeyIndex, 0, 0, 4, 0, true);
@@ -238,7 +238,7 @@ bool stepKeyIndex(Cooker& c) {
 
 bool stepEndMarker(Cooker& c) {
   uint8_t marker[4];
-  putLe32(marker, pkg::kEndMarker);
+  le::storeU32(marker, pkg::kEndMarker);
   return cookerWrite(c, marker, sizeof marker, 1800);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/LastError.h"
 #include "platform/PlatformPath.h"
 #include "platform/RegularFile.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace {
 // Content is read and written 256 chunks (about 1 MiB) at a time, so system
@@ -57,8 +58,7 @@ int openInput(const char* path, std::string* native) {
 ssize_t readFully(int fd, uint8_t* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t n = ::read(fd, buffer + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = plat::retryOnInterrupt([&] { return ::read(fd, buffer + done, size - done); });
     if (n < 0) return -1;
     if (n == 0) break;
     done += static_cast<size_t>(n);

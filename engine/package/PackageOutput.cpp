@@ -12,6 +12,7 @@
 #include "engine/package/PrivatePool.h"
 #include "platform/LastError.h"
 #include "platform/PlatformPath.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace {
 uint64_t gFailWriteAt = 0;  // write() and reserve() calls until the failing one
@@ -20,8 +21,7 @@ uint64_t gFailWriteAt = 0;  // write() and reserve() calls until the failing one
 std::string writeAll(int fd, const uint8_t* bytes, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = plat::retryOnInterrupt([&] { return ::write(fd, bytes + done, size - done); });
     if (n < 0) return std::strerror(errno);
     if (n == 0) return "short write";
     done += static_cast<size_t>(n);

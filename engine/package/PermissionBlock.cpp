@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/foundation/LittleEndian.h"
 #include "engine/foundation/Logit.h"
 #include "engine/package/BuildPackage.h"
 #include "engine/package/EngineState.h"
@@ -40,7 +41,7 @@ uint64_t localFileTime(int year, int month, int day, int hour, int minute, int s
 void makePermissionBlock(const PackagerSettings& s, PermissionBlock* block) {
   uint8_t* b = block->bytes;
   std::memset(b, 0, sizeof block->bytes);
-  putLe32(b + pkg::perm::kVersion, 1);
+  le::storeU32(b + pkg::perm::kVersion, 1);
 
   // Document name: the first input item, without one trailing quote.
   SString first = s.inputFile;
@@ -54,8 +55,8 @@ void makePermissionBlock(const PackagerSettings& s, PermissionBlock* block) {
   setPermissionDocumentName(block, first.GetData());
 
   int openCount = s.openCount > 0 ? s.openCount : 0;
-  putLe32(b + pkg::perm::kOpenCount, static_cast<uint32_t>(openCount));
-  putLe32(b + pkg::perm::kOpenCountUnlimited, s.openCount <= 0 ? 1 : 0);
+  le::storeU32(b + pkg::perm::kOpenCount, static_cast<uint32_t>(openCount));
+  le::storeU32(b + pkg::perm::kOpenCountUnlimited, s.openCount <= 0 ? 1 : 0);
 
   int hours, minutes, seconds;
   s.readTime.Get(hours, minutes, seconds);
@@ -63,26 +64,26 @@ void makePermissionBlock(const PackagerSettings& s, PermissionBlock* block) {
   int readSeconds = readLimited ? ((hours > 0 ? hours : 0) * 60 + (minutes > 0 ? minutes : 0)) * 60 +
                                       (seconds > 0 ? seconds : 0)
                                 : 0;
-  putLe32(b + pkg::perm::kReadSeconds, static_cast<uint32_t>(readSeconds));
-  putLe32(b + pkg::perm::kReadTimeUnlimited, readLimited ? 0 : 1);
+  le::storeU32(b + pkg::perm::kReadSeconds, static_cast<uint32_t>(readSeconds));
+  le::storeU32(b + pkg::perm::kReadTimeUnlimited, readLimited ? 0 : 1);
 
   int month, day, year;
   s.vestDate.GetDate(month, day, year);
   if (month >= 0) {
-    putLe64(b + pkg::perm::kVestInstant, localFileTime(year, month, day - 1, 18, 0, 0));
+    le::storeU64(b + pkg::perm::kVestInstant, localFileTime(year, month, day - 1, 18, 0, 0));
   } else {
-    putLe32(b + pkg::perm::kNoVestDate, 1);
+    le::storeU32(b + pkg::perm::kNoVestDate, 1);
   }
   s.shredAfterDate.GetDate(month, day, year);
   if (month >= 0) {
-    putLe64(b + pkg::perm::kShredInstant, localFileTime(year, month, day, 17, 59, 59));
+    le::storeU64(b + pkg::perm::kShredInstant, localFileTime(year, month, day, 17, 59, 59));
   } else {
-    putLe32(b + pkg::perm::kNoShredDate, 1);
+    le::storeU32(b + pkg::perm::kNoShredDate, 1);
   }
 
-  putLe32(b + pkg::perm::kDiscBurningAllowed, s.allowBurnCD == 1 ? 1 : 0);
-  putLe32(b + pkg::perm::kCutPasteAllowed, s.allowCutPaste == 1 ? 1 : 0);
-  putLe32(b + pkg::perm::kPrintAllowed, s.enablePrint == 1 ? 1 : 0);
+  le::storeU32(b + pkg::perm::kDiscBurningAllowed, s.allowBurnCD == 1 ? 1 : 0);
+  le::storeU32(b + pkg::perm::kCutPasteAllowed, s.allowCutPaste == 1 ? 1 : 0);
+  le::storeU32(b + pkg::perm::kPrintAllowed, s.enablePrint == 1 ? 1 : 0);
 
   char* url = reinterpret_cast<char*>(b + pkg::perm::kSiteURL);
   std::strncpy(url, s.siteURL.GetData(), pkg::perm::kNameSize - 1);

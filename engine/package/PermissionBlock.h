@@ -25,17 +25,3 @@ void setPermissionDocumentName(PermissionBlock* block, const char* name);
 // daylight-saving flag the system reports now, plus 11,644,473,600, times
 // 10,000,000.  The day may be out of range (mktime normalises it).
 uint64_t localFileTime(int year, int month, int day, int hour, int minute, int second);
-
-inline void putLe32(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-  at[2] = static_cast<uint8_t>(value >> 16);
-  at[3] = static_cast<uint8_t>(value >> 24);
-}
-inline void putLe64(uint8_t* at, uint64_t value) {
-  putLe32(at, static_cast<uint32_t>(value));
-  putLe32(at + 4, static_cast<uint32_t>(value >> 32));
-}
-inline uint32_t getLe32(const uint8_t* at) {
-  return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}

@@ -14,6 +14,7 @@
 
 #include "platform/RegularFile.h"
 #include "platform/RemoveOnSignal.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace {
 bool gUnnamedAllowed = true;
@@ -122,9 +123,8 @@ bool StagedFile::create(const std::string& nativePath, std::string* error) {
 }
 
 bool StagedFile::createUnnamed(std::string* error, bool* unsupported) {
-  do {
-    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  } while (fd_ < 0 && errno == EINTR);
+  fd_ = plat::retryOnInterrupt(
+      [&] { return ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR); });
   if (fd_ >= 0) return true;
   // The file system (or an old kernel, which takes O_TMPFILE for a
   // directory open) cannot create files without a name.

@@ -3,10 +3,10 @@
 
 #include "engine/foundation/GlobalID.h"
 #include "engine/foundation/SStringTokenizer.h"
+#include "engine/package/EngineVersion.h"
 
 namespace {
 constexpr int kMinimumVersion = 2600;
-constexpr int kEngineVersion = 3244;  // "3.2.4.4" read the same way
 
 bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
@@ -64,5 +64,5 @@ bool isValidVersion(const SString& version) {
   SString part;
   while (parts.nextToken(part)) digits.Append(part);
   const int number = digits.IsNumber(false) ? digits.GetInt(10) : 0;
-  return number >= kMinimumVersion && number <= kEngineVersion;
+  return number >= kMinimumVersion && number <= engine_version::kNumber;
 }

@@ -14,5 +14,6 @@ bool isValidPassword(const SString& password);
 bool isValidRecipientId(const SString& recipientId);
 
 // Four "."-separated parts whose digits, written one after the other, give
-// a number from 2600 (2.6.0.0) up to the engine's own version 3.2.4.4.
+// a number from 2600 (2.6.0.0) up to the engine's own version
+// (engine_version::kNumber, 3244 for 3.2.4.4).
 bool isValidVersion(const SString& version);

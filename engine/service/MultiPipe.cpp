@@ -14,17 +14,19 @@
 #include <ctime>
 #include <string>
 
+#include "engine/foundation/FormatMessage.h"
 #include "engine/foundation/LittleEndian.h"
 #include "engine/service/ChannelSignal.h"
 #include "engine/service/PipeSlot.h"
 #include "engine/service/ProcessList.h"
 #include "platform/DebugOutput.h"
 #include "platform/ProcessMaps.h"
+#include "platform/RetryOnInterrupt.h"
 
 MultiPipeException::MultiPipeException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 
@@ -54,8 +56,7 @@ uint32_t ownPid() { return static_cast<uint32_t>(::getpid()); }
 void sleepMillis(int ms) {
   if (ms <= 0) return;
   timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
+  plat::retryOnInterrupt([&] { return ::nanosleep(&ts, &ts); });
 }
 
 bool processExists(uint32_t pid) { return ProcessList().processExists(pid); }

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/foundation/FormatMessage.h"
+
 OsVersionException::OsVersionException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

@@ -64,7 +64,8 @@ void put(unsigned char* s, int ringSize, const unsigned char* data, int length, 
          uint32_t addressee) {
   unsigned char* ring = s + kHeaderSize;
   int32_t writeOffset = loadI32(s + kWriteOffset);
-  const unsigned char prefix[2] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8)};
+  unsigned char prefix[2];
+  le::storeU16(prefix, static_cast<uint16_t>(length));
   storeI32(s + kFree, loadI32(s + kFree) - (length + 2));
   ringWrite(ring, ringSize, writeOffset, prefix, 2);
   writeOffset = (writeOffset + 2) % ringSize;
@@ -86,7 +87,7 @@ bool take(unsigned char* s, int ringSize, std::string* out, uint32_t* sender) {
   int32_t used = ringSize - loadI32(s + kFree);
   unsigned char prefix[2];
   ringRead(ring, ringSize, readOffset, prefix, 2);
-  int length = prefix[0] | prefix[1] << 8;
+  int length = le::loadU16(prefix);
   // The length must stay inside what the slot holds and leave room for the
   // lengths of the other waiting messages; a lie is caught at the message
   // that tells it, and taking never leaves a slot that is not sane.

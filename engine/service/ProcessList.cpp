@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/foundation/FormatMessage.h"
+
 #include "platform/ProcessEnded.h"
 
 ProcessListException::ProcessListException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/foundation/FormatMessage.h"
+
 Vr32MemoryInterfaceException::Vr32MemoryInterfaceException(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message_, sizeof message_, format, args);
+  formatMessage(message_, sizeof message_, format, args);
   va_end(args);
 }
 

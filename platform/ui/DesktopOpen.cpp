@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/DebugOutput.h"
+#include "platform/RetryOnInterrupt.h"
 
 extern char** environ;
 
@@ -29,8 +30,7 @@ bool openWithDesktop(const std::string& target) {
     return false;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  plat::retryOnInterrupt([&] { return waitpid(pid, &status, 0); });
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     debugOutputF("open %s: xdg-open %s", target.c_str(),
                  WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "is not installed"

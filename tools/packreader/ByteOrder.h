@@ -1,4 +1,7 @@
 // ByteOrder: little-endian integers at unaligned positions of package bytes.
+// The reader keeps this copy on purpose instead of the engine's
+// engine/foundation/LittleEndian.h: it is an independent reading of the
+// format, so a fault in the writer's byte order cannot hide in both.
 #pragma once
 
 #include <cstdint>

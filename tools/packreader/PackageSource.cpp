@@ -9,6 +9,7 @@
 
 #include "platform/RegularFile.h"
 #include "tools/packreader/PackageReaderException.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ class FileSource : public PackageSource {
     auto* p = static_cast<uint8_t*>(out);
     while (length > 0) {
       const size_t want = length > (1u << 30) ? (1u << 30) : static_cast<size_t>(length);
-      const ssize_t n = ::pread(fd_, p, want, static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = plat::retryOnInterrupt(
+          [&] { return ::pread(fd_, p, want, static_cast<off_t>(offset)); });
       if (n < 0)
         throw PackageReaderException("cannot read the file: %s", std::strerror(errno));
       if (n == 0)

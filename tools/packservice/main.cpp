@@ -21,6 +21,7 @@
 #include "tools/packservice/PackService.h"
 #include "tools/packservice/ServiceLog.h"
 #include "tools/packservice/SupportedTypesConfig.h"
+#include "platform/RetryOnInterrupt.h"
 
 #ifndef CORVANE_SERVICE_SYSCONFDIR
 #define CORVANE_SERVICE_SYSCONFDIR "/etc/corvane"
@@ -129,10 +130,7 @@ int daemonize(int& report) {
   if (child > 0) {
     ::close(fds[1]);
     unsigned char code = kExitFailure;
-    ssize_t n;
-    do {
-      n = ::read(fds[0], &code, 1);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = plat::retryOnInterrupt([&] { return ::read(fds[0], &code, 1); });
     ::close(fds[0]);
     return n == 1 ? code : kExitFailure;
   }
@@ -172,10 +170,7 @@ int daemonize(int& report) {
 void sendReport(int& report, int code) {
   if (report < 0) return;
   unsigned char byte = static_cast<unsigned char>(code);
-  ssize_t n;
-  do {
-    n = ::write(report, &byte, 1);
-  } while (n < 0 && errno == EINTR);
+  plat::retryOnInterrupt([&] { return ::write(report, &byte, 1); });
   ::close(report);
   report = -1;
 }

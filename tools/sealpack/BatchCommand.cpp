@@ -22,6 +22,7 @@
 #include "BatchWorker.h"
 #include "JobFile.h"
 #include "tools/packreader/TextEscape.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace {
 
@@ -223,8 +224,7 @@ int Batch::reap(Worker& worker) {
   retire(worker);
   int status = 0;
   if (worker.pid > 0) {
-    while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    plat::retryOnInterrupt([&] { return ::waitpid(worker.pid, &status, 0); });
   }
   worker.pid = -1;
   return status;

@@ -1,5 +1,6 @@
 // BatchMessage: framing of jobs and results (see the header).
 #include "BatchMessage.h"
+#include "platform/RetryOnInterrupt.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,8 +36,8 @@ bool sendFields(int fd, const Fields& fields) {
   size_t done = 0;
   while (done < frame.size()) {
     // A worker that has died must not end the batch with SIGPIPE.
-    ssize_t n = ::send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = plat::retryOnInterrupt(
+        [&] { return ::send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL); });
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
@@ -45,8 +46,7 @@ bool sendFields(int fd, const Fields& fields) {
 
 bool readFull(int fd, char* data, size_t size) {
   while (size > 0) {
-    ssize_t n = ::read(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = plat::retryOnInterrupt([&] { return ::read(fd, data, size); });
     if (n <= 0) return false;
     data += n;
     size -= static_cast<size_t>(n);

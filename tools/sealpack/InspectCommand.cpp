@@ -20,6 +20,7 @@
 #include "tools/packreader/PackageReader.h"
 #include "tools/packreader/PackageSummary.h"
 #include "tools/packreader/TextEscape.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace {
 
@@ -267,8 +268,7 @@ bool extractOne(const PackageReader& reader, const PackageEntry& entry, int dirF
   try {
     reader.extractContent(entry, [&](const uint8_t* data, size_t length) {
       while (length > 0) {
-        const ssize_t n = ::write(file.get(), data, length);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = plat::retryOnInterrupt([&] { return ::write(file.get(), data, length); });
         if (n <= 0)
           throw PackageReaderException("cannot write %s: %s", textesc::forDisplay(shown).c_str(),
                                        std::strerror(errno));

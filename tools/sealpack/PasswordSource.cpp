@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tools/packreader/TextEscape.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace {
 constexpr size_t kMaxPassword = 4096;
@@ -19,8 +20,7 @@ bool readLine(int fd, std::string* line, std::string* error, const std::string& 
   line->clear();
   char c;
   while (true) {
-    ssize_t n = read(fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = plat::retryOnInterrupt([&] { return read(fd, &c, 1); });
     if (n < 0) {
       *error = "cannot read the password from " + source + ": " + std::strerror(errno);
       return false;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/RetryOnInterrupt.h"
+
 namespace {
 std::string selfDirectory() {
   char path[PATH_MAX];
@@ -46,8 +48,7 @@ bool startPackagingService(std::string* started, std::string* error) {
     _exit(127);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  plat::retryOnInterrupt([&] { return waitpid(child, &status, 0); });
   if (!WIFEXITED(status)) {
     *error = "corvane-service ended abnormally";
     return false;

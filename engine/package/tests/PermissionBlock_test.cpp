@@ -5,12 +5,13 @@
 
 #include <ctime>
 
+#include "engine/foundation/LittleEndian.h"
 #include "engine/package/BuildPackage.h"
 #include "engine/package/PackagerSettings.h"
 
 namespace {
 
-uint32_t word(const PermissionBlock& b, int offset) { return getLe32(b.bytes + offset); }
+uint32_t word(const PermissionBlock& b, int offset) { return le::loadU32(b.bytes + offset); }
 uint64_t instant(const PermissionBlock& b, int offset) {
   return word(b, offset) | (static_cast<uint64_t>(word(b, offset + 4)) << 32);
 }
