@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/RegularFile.h"
-#include "tools/packreader/PackageReaderException.h"
 #include "platform/RetryOnInterrupt.h"
+#include "tools/packreader/PackageReaderException.h"
 
 namespace {
 

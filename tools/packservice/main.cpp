@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/RetryOnInterrupt.h"
 #include "tools/packservice/PackService.h"
 #include "tools/packservice/ServiceLog.h"
 #include "tools/packservice/SupportedTypesConfig.h"
-#include "platform/RetryOnInterrupt.h"
 
 #ifndef CORVANE_SERVICE_SYSCONFDIR
 #define CORVANE_SERVICE_SYSCONFDIR "/etc/corvane"

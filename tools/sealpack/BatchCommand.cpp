@@ -21,8 +21,8 @@
 #include "BatchResults.h"
 #include "BatchWorker.h"
 #include "JobFile.h"
-#include "tools/packreader/TextEscape.h"
 #include "platform/RetryOnInterrupt.h"
+#include "tools/packreader/TextEscape.h"
 
 namespace {
 

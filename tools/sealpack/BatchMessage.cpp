@@ -1,12 +1,14 @@
 // BatchMessage: framing of jobs and results (see the header).
 #include "BatchMessage.h"
-#include "platform/RetryOnInterrupt.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "engine/foundation/LittleEndian.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace batch_message {
 namespace {
@@ -15,15 +17,15 @@ constexpr uint32_t kMaxFrame = 64u << 20;
 
 using Fields = std::vector<std::string>;
 
+void storeU32(char* p, uint32_t v) { le::storeU32(reinterpret_cast<unsigned char*>(p), v); }
+
 void putU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
+  char bytes[4];
+  storeU32(bytes, v);
+  out.append(bytes, sizeof bytes);
 }
 
-uint32_t getU32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
-  return v;
-}
+uint32_t getU32(const char* p) { return le::loadU32(reinterpret_cast<const unsigned char*>(p)); }
 
 bool sendFields(int fd, const Fields& fields) {
   std::string frame(4, '\0');
@@ -32,7 +34,7 @@ bool sendFields(int fd, const Fields& fields) {
     frame += field;
   }
   const uint32_t length = static_cast<uint32_t>(frame.size() - 4);
-  for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<char>(length >> (8 * i));
+  storeU32(frame.data(), length);
   size_t done = 0;
   while (done < frame.size()) {
     // A worker that has died must not end the batch with SIGPIPE.

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "PasswordSource.h"
+#include "platform/RetryOnInterrupt.h"
 #include "tools/packreader/PackageReader.h"
 #include "tools/packreader/PackageSummary.h"
 #include "tools/packreader/TextEscape.h"
-#include "platform/RetryOnInterrupt.h"
 
 namespace {
 
