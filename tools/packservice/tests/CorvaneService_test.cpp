@@ -12,7 +12,7 @@
 
 #include "engine/service/ProcessList.h"
 #include "engine/service/Vr32MemoryInterface.h"
-#include "support/ChannelTestSupport.h"
+#include "engine/service/tests/support/ChannelTestSupport.h"
 
 namespace {
 
