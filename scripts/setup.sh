@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (when any is missing) and
 # configures + builds one build tree.
-#   scripts/setup.sh [release|asan|fuzz]     (default: release)
-# The fuzz kind builds only the fuzz targets, with clang and libFuzzer
-# (scripts/fuzz.sh runs them).
+#   scripts/setup.sh [release|asan|tsan|fuzz]     (default: release)
+# The tsan kind builds only the test programs that run threads and processes
+# over the shared-memory channels (the cooker's writer thread, the channels,
+# the service), with the thread sanitizer.  The fuzz kind builds only the
+# fuzz targets, with clang and libFuzzer (scripts/fuzz.sh runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,11 +30,14 @@ targets=()
 case "$kind" in
   release) dir=build/release; flags=(-DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF) ;;
   asan)    dir=build/asan;    flags=(-DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_BENCHMARKS=OFF) ;;
+  tsan)    dir=build/tsan;    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TSAN=ON
+                                     -DCORVANE_SANITIZE=OFF -DCORVANE_BENCHMARKS=OFF)
+           targets=(--target package_tests service_tests packservice_tests corvane-service) ;;
   fuzz)    dir=build/fuzz;    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
                                      -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON
                                      -DCORVANE_SANITIZE=OFF -DCORVANE_BENCHMARKS=OFF)
            targets=(--target corvane_fuzzers) ;;
-  *) echo "setup: unknown build kind '$kind' (release, asan or fuzz)" >&2; exit 2 ;;
+  *) echo "setup: unknown build kind '$kind' (release, asan, tsan or fuzz)" >&2; exit 2 ;;
 esac
 # A compiler cache, when the machine has one, is shared by every checkout
 # (paths are taken relative to the checkout); the build does not need it.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: the release build and the sanitizer build
-# (address + undefined behaviour), then the fuzz targets, each replaying its
+# (address + undefined behaviour), the tests that run the cooker's writer
+# thread, the shared-memory channels and the service under the thread
+# sanitizer, then the fuzz targets, each replaying its
 # corpus and fuzzing for $CORVANE_FUZZ_SECONDS (default 20) seconds.  Run as
 # root, it also runs the command-line end-to-end tests as an unprivileged
 # user, so that faults only an ordinary user meets (files, logs, shared
@@ -47,5 +49,13 @@ for kind in release asan; do
     run_unprivileged "$kind"
   fi
 done
+# The thread sanitizer build has only the programs of these tests.
+echo "== tsan build: writer thread, channels and service" >&2
+scripts/setup.sh tsan
+tsan_tests='^(PackageOutputTest|BuildFailuresTest|BuildInterruptionTest|BuildRecordTest|CSealEngineTest'
+tsan_tests+='|ChannelSignalTest|CorvaneServiceTest|MultiPipeTest|PackService)\.'
+env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs" -R "$tsan_tests"
+
 echo "== fuzz build" >&2
 scripts/fuzz.sh "${CORVANE_FUZZ_SECONDS:-20}"

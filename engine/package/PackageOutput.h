@@ -70,6 +70,21 @@ class PackageOutput {
   bool injectFailure();
   void stopWriter();
 
+  // Who touches what.  The writer thread runs from open() until
+  // stopWriter() joins it; everything else runs on the thread that builds.
+  // Clang's capability attributes would need a mutex type of our own and
+  // locks that the condition variable cannot wait on, so the rules are
+  // written here instead:
+  //  - the building thread's alone: file_, finalPath_, written_, owned_,
+  //    current_ (and the contents of the buffer current_ points at);
+  //  - written before the writer starts and not again until it is joined,
+  //    so the writer reads them without the lock: fd_;
+  //  - guarded by mutex_, with changed_ notified after each change: full_,
+  //    free_, stopping_, error_.  A buffer belongs to whoever took it out of
+  //    full_ or free_ under the lock: its bytes pass between the threads
+  //    with it;
+  //  - after the join (abandon(), commit()) the building thread may touch
+  //    the guarded members without the lock.
   StagedFile file_;
   int fd_ = -1;  // file_'s, while open
   std::string finalPath_;
@@ -77,12 +92,11 @@ class PackageOutput {
   std::vector<uint8_t*> owned_;  // every buffer, for freeing
   Buffer current_ = {nullptr, 0};
 
-  // Shared with the writer thread.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Buffer> full_;
-  std::vector<uint8_t*> free_;
-  bool stopping_ = false;
-  std::string error_;
+  std::deque<Buffer> full_;       // guarded by mutex_: filled, waiting to be written
+  std::vector<uint8_t*> free_;    // guarded by mutex_: written, ready to be filled
+  bool stopping_ = false;         // guarded by mutex_
+  std::string error_;             // guarded by mutex_: the first failure
   std::thread writer_;
 };
