@@ -8,8 +8,8 @@ function(corvane_add_tests name)
   endif()
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
   add_executable(${name} ${_srcs} ${_support})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main
-                        Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} corvane_testsupport GTest::gtest
+                        GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     CORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     CORVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")

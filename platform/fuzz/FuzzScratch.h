@@ -9,11 +9,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/PlatformPath.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace fuzz {
 
@@ -22,22 +20,18 @@ inline std::string& scratchPath() {
   static std::string path;
   return path;
 }
-inline void removeScratch() {
-  std::error_code ignored;
-  if (!scratchPath().empty()) std::filesystem::remove_all(scratchPath(), ignored);
-}
+inline void removeScratch() { testsupport::removeTree(scratchPath()); }
 }  // namespace detail
 
 // Native path of the folder, without a trailing '/'.
 inline const std::string& scratchDir() {
   std::string& path = detail::scratchPath();
   if (path.empty()) {
-    std::string pattern = plat::tempDir() + "corvane-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
+    path = testsupport::makeScratchFolder("fuzz");
+    if (path.empty()) {
       std::perror("fuzz: cannot make a scratch folder");
       std::abort();
     }
-    path = pattern;
     std::atexit(detail::removeScratch);
   }
   return path;
@@ -47,10 +41,7 @@ inline const std::string& scratchDir() {
 // its native path.
 inline std::string writeScratchFile(const std::string& name, const void* data, size_t size) {
   const std::string path = scratchDir() + "/" + name;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  out.close();
-  if (!out) {
+  if (!testsupport::writeFile(path, std::string(static_cast<const char*>(data), size))) {
     std::fprintf(stderr, "fuzz: cannot write %s\n", path.c_str());
     std::abort();
   }

@@ -11,12 +11,13 @@
 #include <fstream>
 #include <string>
 
+#include "platform/testsupport/ScratchDir.h"
+
 namespace {
 
 TEST(RegularFileTest, OnlyRegularFilesOpenAndNothingWaits) {
-  char pattern[] = "/tmp/corvane-regular-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const std::string dir = testsupport::makeScratchFolder("regular");
+  ASSERT_FALSE(dir.empty());
   std::ofstream(dir + "/plain") << "bytes";
   ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink(dir + "/plain", dir + "/link");
@@ -45,7 +46,7 @@ TEST(RegularFileTest, OnlyRegularFilesOpenAndNothingWaits) {
     EXPECT_EQ(plat::openRegularFile(c.path, &reason), -1) << c.path;
     EXPECT_EQ(reason, c.reason) << c.path;
   }
-  std::filesystem::remove_all(dir);
+  testsupport::removeTree(dir);
 }
 
 }  // namespace

@@ -12,16 +12,17 @@
 #include <fstream>
 #include <string>
 
+#include "platform/testsupport/ScratchDir.h"
+
 namespace {
 
 class RemoveOnSignalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/corvane-signal-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testsupport::makeScratchFolder("signal");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { testsupport::removeTree(dir_); }
 
   // Runs |body| in a child process; its wait status.
   template <typename Body>

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/testsupport/ScratchDir.h"
+
 namespace {
 
 // Sets or clears one variable for a scope.
@@ -62,9 +64,8 @@ TEST(UserDirs, StateFolderFollowsTheConvention) {
 }
 
 TEST(UserDirs, MissingFoldersAreMadeForTheirOwnerAlone) {
-  char pattern[] = "/tmp/corvane-userdirs-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string root = pattern;
+  const std::string root = testsupport::makeScratchFolder("userdirs");
+  ASSERT_FALSE(root.empty());
   std::string error;
   ASSERT_TRUE(plat::makePrivateDirs(root + "/a/b/", &error)) << error;
   for (const char* folder : {"/a", "/a/b"}) {
@@ -77,7 +78,7 @@ TEST(UserDirs, MissingFoldersAreMadeForTheirOwnerAlone) {
   std::ofstream(root + "/file") << "x";
   EXPECT_FALSE(plat::makePrivateDirs(root + "/file/sub", &error));
   EXPECT_NE(error.find(root + "/file"), std::string::npos) << error;
-  std::filesystem::remove_all(root);
+  testsupport::removeTree(root);
 }
 
 }  // namespace

@@ -12,13 +12,13 @@
 
 #include "engine/crypto/KeyTables.h"
 #include "engine/crypto/tests/support/CryptTestUtil.h"
-#include "engine/crypto/tests/support/TempDir.h"
 #include "platform/LastError.h"
+#include "platform/testsupport/ScratchDir.h"
 
 using crypttest::pattern;
-using crypttest::readFile;
-using crypttest::TempDir;
-using crypttest::writeFile;
+using testsupport::readFile;
+using testsupport::ScratchDir;
+using testsupport::writeFile;
 
 namespace {
 
@@ -58,7 +58,7 @@ class BufferedFileTest : public ::testing::Test {
                                           0600, true);
   }
 
-  TempDir dir;
+  ScratchDir dir;
   BufferedFile file{};
 };
 

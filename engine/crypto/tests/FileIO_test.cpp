@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/crypto/tests/support/TempDir.h"
 #include "platform/LastError.h"
+#include "platform/testsupport/ScratchDir.h"
 
-using crypttest::readFile;
-using crypttest::TempDir;
-using crypttest::writeFile;
+using testsupport::readFile;
+using testsupport::ScratchDir;
+using testsupport::writeFile;
 
 namespace {
 
@@ -39,7 +39,7 @@ class DriveC {
 };
 
 TEST(FileIO, ReadLineDropsCarriageReturnsAndCutsTheTerminator) {
-  TempDir dir;
+  ScratchDir dir;
   writeFile(dir.file("lines"), std::string("ab\r\ncd"));
   const int fd = fileIO_Open(dir.file("lines").c_str(), O_RDONLY, 0);
   ASSERT_GE(fd, 0);
@@ -54,7 +54,7 @@ TEST(FileIO, ReadLineDropsCarriageReturnsAndCutsTheTerminator) {
 }
 
 TEST(FileIO, ReadLineStopsAtCapacityAndTakesLongerTerminators) {
-  TempDir dir;
+  ScratchDir dir;
   writeFile(dir.file("lines"), "abcdef--gh");
   const int fd = fileIO_Open(dir.file("lines").c_str(), O_RDONLY, 0);
   ASSERT_GE(fd, 0);
@@ -69,7 +69,7 @@ TEST(FileIO, ReadLineStopsAtCapacityAndTakesLongerTerminators) {
 }
 
 TEST(FileIO, PositionedReadWriteSeekAndLength) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string path = dir.file("data");
   const int fd = fileIO_Open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
@@ -104,7 +104,7 @@ TEST(FileIO, MissingPathsAreRefusedWithTheirMessages) {
 }
 
 TEST(FileIO, WindowsFormPathsGoThroughTheDriveRoot) {
-  TempDir dir;
+  ScratchDir dir;
   DriveC drive(dir.path());
   const int fd = fileIO_Open("c:\\note.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
@@ -117,7 +117,7 @@ TEST(FileIO, WindowsFormPathsGoThroughTheDriveRoot) {
 }
 
 TEST(FileIO, UnlinkWithoutDriveUsesTheSystemDrive) {
-  TempDir dir;
+  ScratchDir dir;
   DriveC drive(dir.path());
   writeFile(dir.file("gone.txt"), "1");
   writeFile(dir.file("kept.txt"), "1");

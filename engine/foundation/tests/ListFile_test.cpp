@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/tests/support/ScratchDir.h"
+#include "platform/testsupport/ScratchDir.h"
 #include "platform/LastError.h"
 
 namespace {
+
+using testsupport::ScratchDir;
 
 struct Read {
   std::vector<std::string> lines;

@@ -12,17 +12,20 @@
 #include <regex>
 #include <string>
 
-#include "engine/foundation/tests/support/ScratchDir.h"
+#include "platform/testsupport/ScratchDir.h"
 #include "platform/DebugOutput.h"
 
 namespace {
+
+using testsupport::ScratchDir;
+using testsupport::readFile;
 
 const std::string kStamp = R"(\d\d:\d\d:\d\d \d\d/\d\d/\d{4})";
 
 class LogitTest : public ::testing::Test {
  protected:
   std::string mainPath() const { return dir.file("main.log"); }
-  std::string contents() const { return ScratchDir::read(mainPath()); }
+  std::string contents() const { return readFile(mainPath()); }
   ScratchDir dir;
 };
 
@@ -115,7 +118,7 @@ TEST_F(LogitTest, ErrorLinesGoToTheErrorFile) {
   log.openLogFiles(mainPath().c_str(), errorPath.c_str(), 'o', 0, false);
   log.writeError(Logit::kSerious, "broken\n");
   EXPECT_EQ(contents(), "");
-  EXPECT_TRUE(std::regex_match(ScratchDir::read(errorPath), std::regex(kStamp + "  broken\r\n")));
+  EXPECT_TRUE(std::regex_match(readFile(errorPath), std::regex(kStamp + "  broken\r\n")));
   log.closeFiles();
   log.writeError(Logit::kSerious, "closed: skipped");
   log.write(Logit::kSerious, "closed: skipped");
@@ -149,8 +152,8 @@ TEST_F(LogitTest, FileThatCannotBeCreatedMovesToTheTemporaryDirectory) {
   log.setLevel(Logit::kWarning);
   log.log(Logit::kWarning, "moved");
   log.writeError(Logit::kWarning, "moved too");
-  EXPECT_TRUE(std::regex_match(ScratchDir::read(temp + "/engine.log"), std::regex(kStamp + "  WARNING  moved\r\n")));
-  EXPECT_TRUE(std::regex_match(ScratchDir::read(temp + "/errors.log"), std::regex(kStamp + "  moved too\r\n")));
+  EXPECT_TRUE(std::regex_match(readFile(temp + "/engine.log"), std::regex(kStamp + "  WARNING  moved\r\n")));
+  EXPECT_TRUE(std::regex_match(readFile(temp + "/errors.log"), std::regex(kStamp + "  moved too\r\n")));
 
   // Where the file can be made, it stays where it was asked for.
   Logit here;
@@ -173,7 +176,7 @@ TEST_F(LogitTest, LogFilesArePrivateAndNeverOpenedThroughALink) {
     EXPECT_THROW(log.openFiles(name.c_str(), "", 'o'), LogitException) << name;
     EXPECT_THROW(log.openUserLogFile(name.c_str(), 'a'), LogitException) << name;
   }
-  EXPECT_EQ(ScratchDir::read(victim), "keep me");
+  EXPECT_EQ(readFile(victim), "keep me");
 
   // A per-user log makes its missing folders for its owner alone.
   const std::string user = dir.file("state/corvane/engine.log");
@@ -181,7 +184,7 @@ TEST_F(LogitTest, LogFilesArePrivateAndNeverOpenedThroughALink) {
   log.openUserLogFile(user.c_str(), 'a');
   log.setLevel(Logit::kWarning);
   log.log(Logit::kWarning, "private");
-  EXPECT_TRUE(std::regex_match(ScratchDir::read(user), std::regex(kStamp + "  WARNING  private\r\n")));
+  EXPECT_TRUE(std::regex_match(readFile(user), std::regex(kStamp + "  WARNING  private\r\n")));
   struct stat st;
   ASSERT_EQ(stat(user.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -248,7 +251,7 @@ TEST_F(LogitDeathTest, FatalWritesToTheErrorFileAndExits) {
         log.fatal(3, "giving up: %s", "disk full");
       },
       testing::ExitedWithCode(3), "");
-  EXPECT_TRUE(std::regex_match(ScratchDir::read(errorPath),
+  EXPECT_TRUE(std::regex_match(readFile(errorPath),
                                std::regex(kStamp + "  CRITICAL giving up: disk full\r\n")));
   EXPECT_EQ(contents(), "");
 

@@ -8,9 +8,11 @@
 #include <map>
 #include <string>
 
-#include "engine/foundation/tests/support/ScratchDir.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace {
+
+using testsupport::ScratchDir;
 
 // name -> is directory
 std::map<std::string, bool> listAll(SDir& d, const char* extension) {

@@ -10,9 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/foundation/tests/support/ScratchDir.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace {
+
+using testsupport::ScratchDir;
+using testsupport::readFile;
+using testsupport::fileExists;
 
 class SFileTest : public ::testing::Test {
  protected:
@@ -49,7 +53,7 @@ TEST_F(SFileTest, OpenFlagsDecideAccessAndTruncation) {
     EXPECT_EQ(f.GetCreationDisposition(), c.disposition) << c.flags;
     f.Close();
     EXPECT_FALSE(f.IsOpen());
-    EXPECT_EQ(ScratchDir::read(path), c.contentAfterClose) << c.flags;
+    EXPECT_EQ(readFile(path), c.contentAfterClose) << c.flags;
   }
 }
 
@@ -61,7 +65,7 @@ TEST_F(SFileTest, ReadOnlyOpenReadsButCannotWrite) {
   EXPECT_NE(f.GetLastError(), 0);
   EXPECT_EQ(readAll(f), "hello");
   EXPECT_TRUE(f.IsEnd());
-  EXPECT_EQ(ScratchDir::read(path), "hello");
+  EXPECT_EQ(readFile(path), "hello");
 }
 
 TEST_F(SFileTest, WriteOpenCreatesButReadOpenNeedsAnExistingFile) {
@@ -70,7 +74,7 @@ TEST_F(SFileTest, WriteOpenCreatesButReadOpenNeedsAnExistingFile) {
   f.Open(created.c_str(), SFile::kWrite);
   EXPECT_EQ(f.WriteString(SString("abc")), 3);
   f.Close();
-  EXPECT_EQ(ScratchDir::read(created), "abc");
+  EXPECT_EQ(readFile(created), "abc");
 
   const std::string missing = dir.file("missing.txt");
   try {
@@ -79,7 +83,7 @@ TEST_F(SFileTest, WriteOpenCreatesButReadOpenNeedsAnExistingFile) {
   } catch (const SFileException& e) {
     EXPECT_EQ(std::string(e.getMessage()), "SFile::Open - open failed on " + missing);
   }
-  EXPECT_FALSE(ScratchDir::exists(missing));
+  EXPECT_FALSE(fileExists(missing));
   EXPECT_FALSE(f.IsOpen());
 }
 
@@ -183,7 +187,7 @@ TEST_F(SFileTest, WordsAndDoubleWordsAreLittleEndian) {
   EXPECT_EQ(f.WriteWord(0x1234), 2);
   EXPECT_EQ(f.WriteDWord(0xA1B2C3D4u), 4);
   f.Close();
-  EXPECT_EQ(ScratchDir::read(path), std::string("\x7F\x34\x12\xD4\xC3\xB2\xA1", 7));
+  EXPECT_EQ(readFile(path), std::string("\x7F\x34\x12\xD4\xC3\xB2\xA1", 7));
 
   f.Open(path.c_str(), SFile::kRead);
   EXPECT_EQ(f.ReadByte(), 0x7F);

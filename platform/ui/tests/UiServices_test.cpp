@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/tests/support/DebugCapture.h"
+#include "platform/testsupport/ScratchDir.h"
 #include "platform/ui/HeadlessUiServices.h"
 #include "platform/ui/ScriptedUiServices.h"
 
@@ -115,15 +116,14 @@ TEST(HeadlessUiServicesTest, MessageGoesToStandardErrorAndDebugOutputAndTakesThe
 class DesktopOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/corvane-open-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testsupport::makeScratchFolder("open");
+    ASSERT_FALSE(dir_.empty());
     savedPath_ = getenv("PATH") ? getenv("PATH") : "";
   }
   void TearDown() override {
     setenv("PATH", savedPath_.c_str(), 1);
     unsetenv("CORVANE_DRIVE_C");
-    std::filesystem::remove_all(dir_);
+    testsupport::removeTree(dir_);
   }
 
   void installOpener() {

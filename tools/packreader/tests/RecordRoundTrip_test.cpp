@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/package/BuildRecord.h"
+#include "platform/testsupport/ScratchDir.h"
 #include "tools/packreader/PackageReader.h"
 
 namespace {
@@ -20,14 +21,13 @@ namespace {
 class RecordRoundTripTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/corvane-record-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testsupport::makeScratchFolder("record");
+    ASSERT_FALSE(dir_.empty());
     std::ofstream(dir_ + "/a.txt") << "first file\n";
     std::ofstream(dir_ + "/b.txt") << "second file\n";
     record.packageFile = (dir_ + "/p.qlx").c_str();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { testsupport::removeTree(dir_); }
 
   PackageReader build(const char* version = "2.8.7.3") {
     EXPECT_TRUE(buildFromRecord(record, BuildRecordRules{version})) << record.errorText.GetData();

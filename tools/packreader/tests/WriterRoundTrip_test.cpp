@@ -16,6 +16,7 @@
 #include "engine/package/CSealEngine.h"
 #include "engine/package/PackagerSettings.h"
 #include "engine/package/SupportedTypeQuery.h"
+#include "platform/testsupport/ScratchDir.h"
 #include "tools/packreader/PackageReader.h"
 
 namespace {
@@ -28,9 +29,8 @@ const char kRecipient3[] = "ffffffff-0000-1111-2222-333344445555";
 class WriterRoundTripTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/corvane-roundtrip-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testsupport::makeScratchFolder("roundtrip");
+    ASSERT_FALSE(dir_.empty());
     setenv("CORVANE_DRIVE_C", dir_.c_str(), 1);
     std::filesystem::create_directories(dir_ + "/temp");
     previous_ = setSupportedTypeQuery([] {
@@ -39,7 +39,7 @@ class WriterRoundTripTest : public ::testing::Test {
   }
   void TearDown() override {
     setSupportedTypeQuery(previous_);
-    std::filesystem::remove_all(dir_);
+    testsupport::removeTree(dir_);
   }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/ScratchDir.h"
 #include "tools/packreader/TextEscape.h"
 
 namespace {
@@ -49,13 +50,6 @@ std::vector<VectorCase> allVectors() {
   return cases;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct RunResult {
   int status = -1;
   std::string out;
@@ -64,9 +58,8 @@ struct RunResult {
 
 // Runs sealpack in |dir| with |args|, as a user would from that folder.
 RunResult runSealpack(const std::string& dir, const std::vector<std::string>& args) {
-  char pattern[] = "/tmp/corvane-vector-run-XXXXXX";
-  const std::string scratch = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-  const std::string outPath = scratch + "/out", errPath = scratch + "/err";
+  const testsupport::ScratchDir scratch("vector-run");
+  const std::string outPath = scratch.file("out"), errPath = scratch.file("err");
   const pid_t child = fork();
   if (child == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -84,9 +77,8 @@ RunResult runSealpack(const std::string& dir, const std::vector<std::string>& ar
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
     run.status = WEXITSTATUS(status);
-  run.out = slurp(outPath);
-  run.err = slurp(errPath);
-  fs::remove_all(scratch);
+  run.out = testsupport::readFile(outPath);
+  run.err = testsupport::readFile(errPath);
   return run;
 }
 
@@ -94,7 +86,7 @@ class FormatVectorTest : public ::testing::TestWithParam<VectorCase> {};
 
 TEST_P(FormatVectorTest, ReaderReportsWhatTheVectorExpects) {
   const VectorCase& v = GetParam();
-  const std::string expected = slurp(v.folder() + "/" + v.name() + ".json");
+  const std::string expected = testsupport::readFile(v.folder() + "/" + v.name() + ".json");
   ASSERT_FALSE(expected.empty()) << v.file << " has no expectation";
   std::vector<std::string> args{"inspect", "--json"};
   if (fs::exists(v.folder() + "/" + v.name() + ".password")) {

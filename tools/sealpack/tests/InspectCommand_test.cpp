@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "InspectCommand.h"
+#include "platform/testsupport/ScratchDir.h"
 #include "tools/packreader/PackageFormat.h"
 #include "tools/packreader/tests/support/JsonCheck.h"
 #include "tools/packreader/tests/support/TestPackageBuilder.h"
@@ -39,13 +40,10 @@ InspectRun inspect(std::vector<std::string> args) {
 class InspectCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("inspect_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testsupport::makeScratchFolder("inspect");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { testsupport::removeTree(dir_.string()); }
 
   std::string write(const Bytes& bytes, const std::string& name) {
     const fs::path path = dir_ / name;

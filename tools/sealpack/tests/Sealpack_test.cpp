@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/service/MultiPipe.h"
+#include "platform/testsupport/ScratchDir.h"
 #include "tools/packreader/PackageReader.h"
 
 namespace {
@@ -43,20 +44,11 @@ struct Result {
   std::string err;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class SealpackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/corvane-sealpack-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = testsupport::makeScratchFolder("sealpack");
+    ASSERT_FALSE(dir_.empty());
     prefix_ = "sptest" + std::to_string(getpid()) + "x";
     setenv("CORVANE_SHM_PREFIX", prefix_.c_str(), 1);
     setenv("CORVANE_DRIVE_C", dir_.c_str(), 1);
@@ -71,8 +63,8 @@ class SealpackTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       std::string name = entry.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::string command = slurp(entry.path().string() + "/cmdline");
-      std::string environ = slurp(entry.path().string() + "/environ");
+      std::string command = testsupport::readFile(entry.path().string() + "/cmdline");
+      std::string environ = testsupport::readFile(entry.path().string() + "/environ");
       if (command.find("corvane-service") != std::string::npos &&
           environ.find("CORVANE_SHM_PREFIX=" + prefix_ + '\0') != std::string::npos) {
         kill(static_cast<pid_t>(std::stol(name)), SIGTERM);
@@ -81,7 +73,7 @@ class SealpackTest : public ::testing::Test {
     // Named locks outlive their users, and so does a channel whose users were
     // killed; this test's are not needed again.
     for (const char* channel : {"rPipe", "wPipe"}) MultiPipe::removeChannel(channel);
-    std::filesystem::remove_all(dir_);
+    testsupport::removeTree(dir_);
   }
 
   void startService() {
@@ -104,7 +96,7 @@ class SealpackTest : public ::testing::Test {
   // The server id recorded in the channel's header (0 when there is none).
   pid_t servedBy(const std::string& channel) const {
     const std::string object = "/dev/shm/corvane-" + std::to_string(geteuid()) + "-" + prefix_ + channel + "_MMap";
-    std::string header = slurp(object).substr(0, 4);
+    std::string header = testsupport::readFile(object).substr(0, 4);
     if (header.size() < 4) return 0;
     uint32_t id = 0;
     for (int i = 3; i >= 0; --i) id = id << 8 | static_cast<unsigned char>(header[i]);
@@ -153,8 +145,8 @@ class SealpackTest : public ::testing::Test {
       waitpid(child, &status, 0);
     }
     result.status = hung ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = slurp(outPath);
-    result.err = slurp(errPath);
+    result.out = testsupport::readFile(outPath);
+    result.err = testsupport::readFile(errPath);
     return result;
   }
 
@@ -262,8 +254,8 @@ TEST_F(SealpackTest, ThePackageIsWrittenUnderTheNameGivenAndReportedExactly) {
     EXPECT_EQ(r.out, "Package written: " + c.written + "\n");
     PackageReader::open(c.written).verify();
   }
-  EXPECT_EQ(slurp(path("report.qlx")), "another file");
-  EXPECT_EQ(slurp(path("r2.qlx")), "another file");
+  EXPECT_EQ(testsupport::readFile(path("report.qlx")), "another file");
+  EXPECT_EQ(testsupport::readFile(path("r2.qlx")), "another file");
   EXPECT_FALSE(std::filesystem::exists(path("r3.qlx")));
 }
 
@@ -357,7 +349,7 @@ TEST_F(SealpackTest, RefusedSettingsExitWithStatus3AndWriteNothing) {
     Result r = sealpack(c.args, c.input);
     EXPECT_EQ(r.status, 3) << c.message << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(keep), "keep me");
+    EXPECT_EQ(testsupport::readFile(keep), "keep me");
   }
 }
 
@@ -470,7 +462,7 @@ TEST_F(SealpackTest, TheEngineLogIsTheUsersOwnAndNeverStopsABuild) {
   Result r = sealpack({"pack", "-o", path("a.qlx"), path("a.txt")});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string logPath = path("state/corvane/sealEngine.log");
-  std::string log = slurp(logPath);
+  std::string log = testsupport::readFile(logPath);
   EXPECT_NE(log.find("Starting the BuildPackage process"), std::string::npos) << log;
   EXPECT_NE(log.find("Finished creating package"), std::string::npos) << log;
   struct stat st;
@@ -671,10 +663,10 @@ TEST_F(SealpackTest, ABatchStoppedByCtrlCLeavesNoPartialPackageAndNoWorker) {
   // Stopped in the middle: once the first package is reported.
   bool started = false;
   for (int i = 0; i < 6000 && !started; ++i) {
-    started = slurp(outPath).find("written") != std::string::npos;
+    started = testsupport::readFile(outPath).find("written") != std::string::npos;
     if (!started) usleep(10000);
   }
-  EXPECT_TRUE(started) << slurp(errPath);
+  EXPECT_TRUE(started) << testsupport::readFile(errPath);
   kill(batch, SIGINT);
   int status = 0;
   bool ended = false;
@@ -689,12 +681,12 @@ TEST_F(SealpackTest, ABatchStoppedByCtrlCLeavesNoPartialPackageAndNoWorker) {
   ASSERT_TRUE(ended) << "the batch did not stop";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
-  const std::string err = slurp(errPath);
+  const std::string err = testsupport::readFile(errPath);
   EXPECT_NE(err.find("stopped by SIGINT"), std::string::npos) << err;
 
   // Only whole packages: each reported one, and any whose report the stop
   // cut off; no staged or hidden file.
-  const std::string reported = slurp(outPath);
+  const std::string reported = testsupport::readFile(outPath);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path("out"))) {
     const std::string name = entry.path().filename();
@@ -715,8 +707,8 @@ TEST_F(SealpackTest, ABatchStoppedByCtrlCLeavesNoPartialPackageAndNoWorker) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string command = slurp(entry.path().string() + "/cmdline");
-    const std::string environ = slurp(entry.path().string() + "/environ");
+    const std::string command = testsupport::readFile(entry.path().string() + "/cmdline");
+    const std::string environ = testsupport::readFile(entry.path().string() + "/environ");
     EXPECT_FALSE(command.find("sealpack") != std::string::npos && command.find("batch") != std::string::npos &&
                  environ.find("CORVANE_SHM_PREFIX=" + prefix_ + '\0') != std::string::npos)
         << "worker " << name << " still runs";

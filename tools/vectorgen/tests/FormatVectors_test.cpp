@@ -14,6 +14,7 @@
 
 #include "engine/package/CSealEngine.h"
 #include "engine/package/SupportedTypeQuery.h"
+#include "platform/testsupport/ScratchDir.h"
 #include "tools/packreader/PackageReader.h"
 #include "tools/vectorgen/FormatVectors.h"
 
@@ -73,7 +74,8 @@ TEST(FormatVectorsTest, EngineDrawsItsOwnSourcesAfterTheGenerator) {
   const std::vector<Vector> features = vectors::makeFeatureVectors();
   const PackageReader fixed = PackageReader::fromBytes(features.front().bytes);
 
-  const fs::path dir = fs::temp_directory_path() / ("corvane-vectors-after-" + std::to_string(getpid()));
+  const testsupport::ScratchDir scratch("vectors-after");
+  const fs::path dir = scratch.path();
   fs::create_directories(dir / "temp");  // drive C, for the engine log
   setenv("CORVANE_DRIVE_C", dir.c_str(), 1);
   std::ofstream(dir / "a.txt") << "after the vectors\n";
@@ -90,7 +92,6 @@ TEST(FormatVectorsTest, EngineDrawsItsOwnSourcesAfterTheGenerator) {
   }
   setSupportedTypeQuery(previous);
   unsetenv("CORVANE_DRIVE_C");
-  fs::remove_all(dir);
   EXPECT_EQ(ids.size(), 2u);
   EXPECT_EQ(ids.count(fixed.packageGuid()), 0u);
 }

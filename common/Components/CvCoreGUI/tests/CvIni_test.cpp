@@ -15,6 +15,7 @@
 #include "common/Components/CvCoreGUI/CvIni.h"
 #include "common/Components/CvCoreGUI/CvSettings.h"
 #include "platform/automation/AutomationError.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace {
 
@@ -24,20 +25,14 @@ using cv::CvIni;
 class CvIniTest : public ::testing::Test {
  protected:
   CvIniTest() {
-    std::string pattern = (fs::temp_directory_path() / "corvane-ini-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = testsupport::makeScratchFolder("ini");
     ini.Create(path());
   }
-  ~CvIniTest() override { fs::remove_all(dir_); }
+  ~CvIniTest() override { testsupport::removeTree(dir_); }
 
   std::string path() const { return dir_ + "/Packager.ini"; }
   void store(const std::string& text) const { std::ofstream(path(), std::ios::binary) << text; }
-  std::string stored() const {
-    std::ifstream in(path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string stored() const { return testsupport::readFile(path()); }
   int errorOf(const std::function<void()>& f) {
     try {
       f();

@@ -10,6 +10,7 @@
 
 #include "common/Components/CvShared/CvGlobal.h"
 #include "platform/tests/support/DebugCapture.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace cv {
 namespace {
@@ -75,9 +76,8 @@ TEST(CvPathsTest, AddBackslash) {
 class CvFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/corvane-cvpaths-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = testsupport::makeScratchFolder("cvpaths");
+    ASSERT_FALSE(root_.empty());
     setenv("CORVANE_DRIVE_C", root_.c_str(), 1);
     std::filesystem::create_directories(root_ + "/docs/sub");
     std::filesystem::create_directories(root_ + "/dots");
@@ -89,7 +89,7 @@ class CvFilesTest : public ::testing::Test {
   }
   void TearDown() override {
     unsetenv("CORVANE_DRIVE_C");
-    std::filesystem::remove_all(root_);
+    testsupport::removeTree(root_);
   }
   void write(const std::string& name, const std::string& content) {
     std::ofstream(root_ + "/" + name, std::ios::binary) << content;

@@ -9,21 +9,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/testsupport/ScratchDir.h"
+
 namespace {
 std::string gRoot;
 
 class DriveEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/corvane-package-test-XXXXXX";
-    char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    gRoot = dir;
+    gRoot = testsupport::makeScratchFolder("package-test");
+    ASSERT_FALSE(gRoot.empty());
     mkdir((gRoot + "/temp").c_str(), 0700);
     setenv("CORVANE_DRIVE_C", gRoot.c_str(), 1);
     setenv("XDG_STATE_HOME", (gRoot + "/state").c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove_all(gRoot); }
+  void TearDown() override { testsupport::removeTree(gRoot); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DriveEnvironment);
@@ -33,9 +33,4 @@ const std::string& testDriveRoot() { return gRoot; }
 
 std::string engineLogPath() { return gRoot + "/state/corvane/sealEngine.log"; }
 
-std::string readNativeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string readNativeFile(const std::string& path) { return testsupport::readFile(path); }

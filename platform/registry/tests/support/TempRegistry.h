@@ -4,26 +4,24 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/registry/Registry.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace testsupport {
 
 class TempRegistry {
  public:
   TempRegistry() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-reg-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = makeScratchFolder("reg");
     setenv("CORVANE_REGISTRY", file().c_str(), 1);
     plat::closeRegistryStore();
   }
   ~TempRegistry() {
     plat::closeRegistryStore();
     unsetenv("CORVANE_REGISTRY");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    removeTree(dir_);
   }
   TempRegistry(const TempRegistry&) = delete;
   TempRegistry& operator=(const TempRegistry&) = delete;
