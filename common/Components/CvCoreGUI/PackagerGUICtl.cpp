@@ -322,6 +322,8 @@ void PackagerGUICtl::chooseSaveInFolder(const std::string& folder) {
 }
 
 void PackagerGUICtl::fileTextChanged() {
+  // An emptied box was no longer filled by the dialog: typing works again.
+  if (text(textFile_).empty()) bBrowsed = false;
   if (!bBrowsed && !settingText_) {
     std::string name = TypedFileOutputName(text(textFile_));
     if (!name.empty()) {
