@@ -107,6 +107,10 @@ QWidget* PackagerGUICtl::makeWidget(QWidget* parent) {
   textReadForMins_->setAccessibleName("Minutes");
   labelMins_ = named(new QLabel("mins", options), "LabelMins");
   labelMins_->setBuddy(textReadForMins_);
+  // Room for five digits, not the whole row.
+  const int digits = textReadForHours_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16;
+  textReadForHours_->setMaximumWidth(digits);
+  textReadForMins_->setMaximumWidth(digits);
   auto* readFor = new QHBoxLayout;
   readFor->addWidget(textReadForHours_);
   readFor->addWidget(labelHours_);
