@@ -145,6 +145,11 @@ void PackagerGUICtl::setText(QLineEdit* box, const std::string& value) {
   if (box) box->setText(QString::fromStdString(value));
 }
 
+void PackagerGUICtl::reportEventError(const char* event) {
+  capturePendingError();
+  ReportError(std::string("PackagerGUICtl.") + event);
+}
+
 std::string PackagerGUICtl::brandingFile(const char* name) const { return brandingDir_ + name; }
 
 void PackagerGUICtl::setPackagedFile(const std::string& path) {
@@ -302,7 +307,7 @@ void PackagerGUICtl::chooseFiles(const std::vector<std::string>& files) {
   if (valid && !outputName_.empty()) {
     ComputeOutputPath();
     SetStickyBrowseDir(folder);
-    raise("OnBrowseForFilesDir", folder);
+    fire("OnBrowseForFilesDir", folder);
   }
 }
 
@@ -318,7 +323,7 @@ void PackagerGUICtl::chooseSaveInFolder(const std::string& folder) {
   setText(textSaveIn_, outputName_.empty() ? folder : AddBackslash(folder) + outputName_);
   const std::string chosen = FolderOfSaveIn(text(textSaveIn_), DoesDirectoryExist);
   SetStickySaveInDir(chosen);
-  raise("OnBrowseSavePackageDir", chosen);
+  fire("OnBrowseSavePackageDir", chosen);
 }
 
 void PackagerGUICtl::fileTextChanged() {
@@ -374,7 +379,7 @@ void PackagerGUICtl::UpdateSecureButton() {
   if (!commandSecureFiles_) return;
   const bool enabled = SecureButtonEnabled(text(textFile_), text(textSaveIn_));
   commandSecureFiles_->setEnabled(enabled);
-  raise("OnSecureFilesButtonStateChange", enabled);
+  fire("OnSecureFilesButtonStateChange", enabled);
 }
 
 bool PackagerGUICtl::SecureFileButtonState() {
@@ -494,7 +499,7 @@ void PackagerGUICtl::SecureFiles() {
 void PackagerGUICtl::finishRun(bool closeHost) {
   engine_ = nullptr;
   DonePackageForModeless = true;
-  raise(closeHost ? "OnCancel" : "OnSecureFiles");
+  fire(closeHost ? "OnCancel" : "OnSecureFiles");
   ResetSelection();
 }
 
@@ -522,7 +527,7 @@ void PackagerGUICtl::ResetSelection() {
 
 void PackagerGUICtl::CommandCancelClick() {
   DonePackageForModeless = true;
-  raise("OnCancel");
+  fire("OnCancel");
 }
 
 // ---- recipient IDs, profiles, help ----

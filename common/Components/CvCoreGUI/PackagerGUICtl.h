@@ -120,6 +120,18 @@ class PackagerGUICtl : public automation::TypedObject<PackagerGUICtl>, public pl
   void finishRun(bool closeHost);
   void releaseIcon();
 
+  // Raises an event; an error of the host's handler is reported here, as
+  // most events are raised from inside a click.
+  template <class... Args>
+  void fire(const char* event, Args&&... args) {
+    try {
+      raise(event, std::forward<Args>(args)...);
+    } catch (...) {
+      reportEventError(event);
+    }
+  }
+  static void reportEventError(const char* event);
+
   std::string text(const QLineEdit* box) const;
   void setText(QLineEdit* box, const std::string& value);
   std::string brandingFile(const char* name) const;

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -175,6 +177,32 @@ TEST_F(PackagerGUICtlTest, ATypedPathGivesTheStickyFolderOrTheFilesOwnFolder) {
   child<QLineEdit>("TextSaveIn")->clear();
   type("TextFile", data + "report.txt");
   EXPECT_EQ(boxText("TextSaveIn"), sticky + "/report.txt.qlx");
+}
+
+TEST_F(PackagerGUICtlTest, ADroppedFileIsAChosenFileAndTheFolderDialogMovesThePackage) {
+  makeControl();
+  QLineEdit* box = child<QLineEdit>("TextFile");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(data + "report.txt"))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &drop);
+  EXPECT_EQ(boxText("TextFile"), data + "report.txt");
+  EXPECT_EQ(boxText("TextSaveIn"), data + "report.txt.qlx");
+  EXPECT_TRUE(raised("OnBrowseForFilesDir " + data));
+  EXPECT_TRUE(ctl->get("bBrowsed").toBool());
+
+  const std::string out = registry.dir() + "/out";
+  fs::create_directories(out);
+  ui->answerFolder(out);
+  click("CommandBrowseSaveIn");
+  ASSERT_EQ(ui->shown().size(), 1u);
+  EXPECT_EQ(ui->shown()[0].title, "Browse for folder");
+  EXPECT_EQ(boxText("TextSaveIn"), out + "/report.txt.qlx");
+  EXPECT_TRUE(raised("OnBrowseSavePackageDir " + out + "/"));
+  EXPECT_EQ(cv::GetStickySaveInDir(), out + "/");
 }
 
 TEST_F(PackagerGUICtlTest, APackagePathWithoutQlxKeepsSecureDisabled) {
