@@ -143,7 +143,10 @@ void ReceiverIDGUICtl::browse() {
     ui::uiServices()->messageBox({.title = kTitle, .text = error, .icon = ui::Icon::Exclamation});
     return;
   }
+  // The file starts on a line of its own, so the box's last line and the
+  // file's first one do not run together into one line.
   QString text = textIDS_->toPlainText();
+  if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
   text += QString::fromUtf8(content.data(), qsizetype(content.size()));
   text += QLatin1String("\n");
   textIDS_->setPlainText(text);
