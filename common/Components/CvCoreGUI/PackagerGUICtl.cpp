@@ -558,6 +558,7 @@ void PackagerGUICtl::ProfileToControls(Object& profile) {
 }
 
 void PackagerGUICtl::ControlsToProfile(Object& profile) {
+  ensureWidget();
   ProfileValues values;
   values.encryptOnly = profile.get("EncryptOnly").toBool();
   values.canPrint = profile.get("CanPrint").toBool();
