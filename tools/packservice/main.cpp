@@ -19,13 +19,9 @@
 #include <vector>
 
 #include "platform/RetryOnInterrupt.h"
+#include "platform/SupportedTypes.h"
 #include "tools/packservice/PackService.h"
 #include "tools/packservice/ServiceLog.h"
-#include "tools/packservice/SupportedTypesConfig.h"
-
-#ifndef CORVANE_SERVICE_SYSCONFDIR
-#define CORVANE_SERVICE_SYSCONFDIR "/etc/corvane"
-#endif
 
 namespace {
 
@@ -61,7 +57,7 @@ void usage(FILE* out) {
                "CORVANE_SHM_PREFIX, when set, is put before the channel names; clients must use\n"
                "the same value.  Exit codes: 0 stopped, 1 usage, 2 another service is running,\n"
                "3 other failure.\n",
-               supported_types::kFileName, CORVANE_SERVICE_SYSCONFDIR, supported_types::kFileName);
+               supported_types::kFileName, supported_types::systemConfigDir(), supported_types::kFileName);
 }
 
 // 0 to go on, else the exit code.
@@ -190,10 +186,10 @@ int main(int argc, char** argv) {
   }
   service_log::useSyslog(options.syslog);
 
-  std::string path = supported_types::locate(options.config, programDirectory(), CORVANE_SERVICE_SYSCONFDIR);
+  std::string path = supported_types::locate(options.config, programDirectory(), supported_types::systemConfigDir());
   if (path.empty()) {
     service_log::error("no %s found beside the program or in %s; use --config FILE", supported_types::kFileName,
-                       CORVANE_SERVICE_SYSCONFDIR);
+                       supported_types::systemConfigDir());
     return kExitFailure;
   }
   std::vector<std::string> types;

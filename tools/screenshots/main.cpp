@@ -1,7 +1,7 @@
 // corvane-screenshots: shows each window of the control library as a user
 // sees it and saves a picture of it, for scripts/screenshots.sh.
 //   corvane-screenshots OUT_DIR
-// Writes OUT_DIR/about.png. The registry store (CORVANE_REGISTRY) must hold
+// Writes OUT_DIR/about.png, packager-control.png and receiver-ids.png. The registry store (CORVANE_REGISTRY) must hold
 // the registered components and install values.
 #include <QApplication>
 #include <QPixmap>
@@ -11,6 +11,10 @@
 #include <string>
 
 #include "common/Components/CvCoreGUI/frmPackagerGUIAbout.h"
+#include "common/Components/CvCoreGUI/frmReceiverIDS.h"
+#include "common/Components/CvShared/CvGlobal.h"
+#include "platform/ui/qt/Control.h"
+#include <QVBoxLayout>
 #include "platform/ui/qt/QtUiServices.h"
 
 namespace {
@@ -44,6 +48,26 @@ int main(int argc, char** argv) {
   {
     cv::frmPackagerGUIAbout about;
     ok = save(about, out + "/about.png") && ok;
+  }
+  {
+    // The packager control as a host window embeds it.
+    automation::Ref<automation::Object> packager = cv::CreateObjectLogged("CvCoreGUI.PackagerGUICtl");
+    if (plat::ui::Control* control = packager ? plat::ui::controlOf(packager.get()) : nullptr) {
+      QWidget host;
+      host.setWindowTitle("Corvane Desktop Packager");
+      auto* layout = new QVBoxLayout(&host);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->addWidget(control->widget(&host));
+      packager->call("ControlInitialize");
+      ok = save(host, out + "/packager-control.png") && ok;
+      packager = nullptr;
+    } else {
+      ok = false;
+    }
+  }
+  {
+    cv::frmReceiverIDS ids(nullptr, {});
+    ok = save(ids, out + "/receiver-ids.png") && ok;
   }
   plat::ui::installUiServices(nullptr);
   return ok ? 0 : 1;

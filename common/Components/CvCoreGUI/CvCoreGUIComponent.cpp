@@ -1,5 +1,7 @@
 // The control library CvCoreGUI (libCvCoreGUI.so): its class table.
 #include "common/Components/CvCoreGUI/CvAboutBox.h"
+#include "common/Components/CvCoreGUI/PackagerGUICtl.h"
+#include "common/Components/CvCoreGUI/ReceiverIDGUICtl.h"
 
 using automation::ClassEntry;
 
@@ -7,4 +9,14 @@ CORVANE_COMPONENT(ClassEntry::of<cv::CvAboutBox>({.progId = "CvCoreGUI.CvAboutBo
                                                   .versionedProgId = "CvCoreGUI.CvAboutBox.1",
                                                   .clsid = "{0A32F823-DD50-4F90-A5D9-743B233EBEB1}",
                                                   .description = "CvCoreGUI.CvAboutBox",
-                                                  .control = true}))
+                                                  .control = true}),
+                  ClassEntry::of<cv::PackagerGUICtl>({.progId = "CvCoreGUI.PackagerGUICtl",
+                                                      .versionedProgId = "CvCoreGUI.PackagerGUICtl.1",
+                                                      .clsid = "{D5673D8D-67EF-445C-BBB9-EEE3BC8FE857}",
+                                                      .description = "CvCoreGUI.PackagerGUICtl",
+                                                      .control = true}),
+                  ClassEntry::of<cv::ReceiverIDGUICtl>({.progId = "CvCoreGUI.ReceiverIDGUICtl",
+                                                        .versionedProgId = "CvCoreGUI.ReceiverIDGUICtl.1",
+                                                        .clsid = "{36B778A9-F506-4B5C-9293-FD45139C2F93}",
+                                                        .description = "CvCoreGUI.ReceiverIDGUICtl",
+                                                        .control = true}))

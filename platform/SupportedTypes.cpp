@@ -1,5 +1,5 @@
-// SupportedTypesConfig: reading the extension list (see the header).
-#include "tools/packservice/SupportedTypesConfig.h"
+// SupportedTypes: reading the extension list (see the header).
+#include "platform/SupportedTypes.h"
 
 #include <sys/stat.h>
 
@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#ifndef CORVANE_SYSCONFDIR
+#define CORVANE_SYSCONFDIR "/etc/corvane"
+#endif
 
 namespace supported_types {
 namespace {
@@ -85,5 +89,7 @@ std::string locate(const std::string& option, const std::string& programDir, con
   }
   return std::string();
 }
+
+const char* systemConfigDir() { return CORVANE_SYSCONFDIR; }
 
 }  // namespace supported_types

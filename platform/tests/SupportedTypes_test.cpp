@@ -1,5 +1,5 @@
-// SupportedTypesConfig: reading the service's extension list.
-#include "tools/packservice/SupportedTypesConfig.h"
+// SupportedTypes: reading the product's extension list.
+#include "platform/SupportedTypes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(SupportedTypesConfig, ReadsOneExtensionPerLine) {
+TEST(SupportedTypes, ReadsOneExtensionPerLine) {
   std::istringstream in(
       "# comment\n"
       "doc\n"
@@ -24,7 +24,7 @@ TEST(SupportedTypesConfig, ReadsOneExtensionPerLine) {
   EXPECT_TRUE(warnings.empty());
 }
 
-TEST(SupportedTypesConfig, SkipsWhatIsNoPlainExtension) {
+TEST(SupportedTypes, SkipsWhatIsNoPlainExtension) {
   std::istringstream in(
       "doc\n"
       "DOC\n"
@@ -41,7 +41,7 @@ TEST(SupportedTypesConfig, SkipsWhatIsNoPlainExtension) {
   EXPECT_EQ(warnings[3], "line 5: \"my ext\" not a plain extension");
 }
 
-TEST(SupportedTypesConfig, LocatesTheFileToUse) {
+TEST(SupportedTypes, LocatesTheFileToUse) {
   std::string dir = ::testing::TempDir() + "cvtypes" + std::to_string(::getpid());
   ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
   std::string system = dir + "/etc";
@@ -67,11 +67,11 @@ TEST(SupportedTypesConfig, LocatesTheFileToUse) {
   ::rmdir(dir.c_str());
 }
 
-TEST(SupportedTypesConfig, TheShippedListIsUsable) {
+TEST(SupportedTypes, TheShippedListIsUsable) {
   std::vector<std::string> warnings;
   std::vector<std::string> types;
   std::string error;
-  ASSERT_TRUE(supported_types::load(CORVANE_PACKSERVICE_DIR "/supported-types.conf", types, &warnings, error));
+  ASSERT_TRUE(supported_types::load(CORVANE_SUPPORTED_TYPES_CONF, types, &warnings, error));
   EXPECT_TRUE(warnings.empty());
   EXPECT_GE(types.size(), 20u);
 }

@@ -1,4 +1,7 @@
-// SupportedTypesConfig: the list of file extensions the service announces.
+// SupportedTypes: the product's one list of supported file extensions, the
+// configuration file "supported-types.conf". The local packaging service
+// announces it to the engine; the packager control builds its file-dialog
+// filter from it and refuses other files.
 //
 // A plain text file, one extension per line.  Blank lines and lines starting
 // with '#' are skipped; surrounding blanks and a leading dot are dropped and
@@ -25,5 +28,8 @@ bool load(const std::string& path, std::vector<std::string>& types, std::vector<
 // exists of |programDir|/supported-types.conf and |systemDir|/supported-types.conf.
 // Empty when there is none.
 std::string locate(const std::string& option, const std::string& programDir, const std::string& systemDir);
+// The system configuration folder of an installed copy (the install
+// prefix's etc/corvane, fixed when the product is built).
+const char* systemConfigDir();
 
 }  // namespace supported_types
