@@ -1,5 +1,8 @@
 // The control library CvCoreGUI (libCvCoreGUI.so): its class table.
 #include "common/Components/CvCoreGUI/CvAboutBox.h"
+#include "common/Components/CvCoreGUI/PackagerGUI.h"
+#include "common/Components/CvCoreGUI/PermProfileGUI.h"
+#include "common/Components/CvCoreGUI/ProfileMgrGUICtl.h"
 
 using automation::ClassEntry;
 
@@ -7,4 +10,17 @@ CORVANE_COMPONENT(ClassEntry::of<cv::CvAboutBox>({.progId = "CvCoreGUI.CvAboutBo
                                                   .versionedProgId = "CvCoreGUI.CvAboutBox.1",
                                                   .clsid = "{0A32F823-DD50-4F90-A5D9-743B233EBEB1}",
                                                   .description = "CvCoreGUI.CvAboutBox",
-                                                  .control = true}))
+                                                  .control = true}),
+                  ClassEntry::of<cv::PermProfileGUI>({.progId = "CvCoreGUI.PermProfileGUI",
+                                                      .versionedProgId = "CvCoreGUI.PermProfileGUI.1",
+                                                      .clsid = "{6EF3CAAA-4552-4ECF-BD09-020876F613F2}",
+                                                      .description = "CvCoreGUI.PermProfileGUI"}),
+                  ClassEntry::of<cv::ProfileMgrGUICtl>({.progId = "CvCoreGUI.ProfileMgrGUICtl",
+                                                        .versionedProgId = "CvCoreGUI.ProfileMgrGUICtl.1",
+                                                        .clsid = "{51837851-5411-4DFC-8EA2-9F26E4032EFA}",
+                                                        .description = "CvCoreGUI.ProfileMgrGUICtl",
+                                                        .control = true}),
+                  ClassEntry::of<cv::PackagerGUI>({.progId = "CvCoreGUI.PackagerGUI",
+                                                   .versionedProgId = "CvCoreGUI.PackagerGUI.1",
+                                                   .clsid = "{C9082BD7-7FA3-4E71-9ABF-ED0E1C060916}",
+                                                   .description = "CvCoreGUI.PackagerGUI"}))
