@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -36,12 +37,21 @@ using Obj = Ref<automation::Object>;
 namespace fs = std::filesystem;
 
 // Runs |act| on the packager dialog once it shows, modal or not (checked
-// every 10 ms for at most 5 s; |act| must end the dialog).
+// every 10 ms for at most 5 s). |act| must end the dialog; one that is
+// still open 20 s later is closed (a cancel) and the test fails, so that a
+// dialog left open cannot hang the test.
 void whenPackagerShown(std::function<void(QWidget*)> act, int triesLeft = 500) {
   QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() == "frmPackagerGUI" && w->isVisible()) {
+        QPointer<QWidget> dialog(w);
         act(w);
+        QTimer::singleShot(20000, [dialog] {
+          if (dialog && dialog->isVisible()) {
+            ADD_FAILURE() << "the packager dialog stayed open";
+            dialog->close();
+          }
+        });
         return;
       }
     }
@@ -60,6 +70,8 @@ class PackagerGUITest : public ::testing::Test {
     appDir = registry.dir() + "/app";
     fs::create_directories(appDir + "/branding");
     fs::create_directories(registry.dir() + "/out");
+    // The control accepts the file types of the product's list.
+    fs::copy_file(CORVANE_SUPPORTED_TYPES_CONF, appDir + "/supported-types.conf");
     setenv("CORVANE_APP_DIR", appDir.c_str(), 1);
     input = registry.dir() + "/report.txt";
     std::ofstream(input) << "Quarterly figures\n";
