@@ -61,15 +61,18 @@ bool trapped(const char* where, Fn&& step) {
   return false;
 }
 
-// The icon the control loaded for |id|: the control's widget may carry it
-// (property "TitleBarIcon"); else the branding icon the control reads it
-// from; else the program's own.
+// The icon the control loaded for its non-zero icon id: the control's
+// widget may carry it (property "TitleBarIcon", or its own window icon);
+// else the branding icon the control loads it from; else the program's own.
 QIcon iconForResource(QWidget* controlWidget) {
   if (controlWidget) {
     QVariant carried = controlWidget->property("TitleBarIcon");
     if (carried.canConvert<QIcon>()) {
       QIcon icon = carried.value<QIcon>();
       if (!icon.isNull()) return icon;
+    }
+    if (controlWidget->testAttribute(Qt::WA_SetWindowIcon) && !controlWidget->windowIcon().isNull()) {
+      return controlWidget->windowIcon();
     }
   }
   QString branding =

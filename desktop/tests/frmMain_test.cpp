@@ -149,6 +149,20 @@ TEST_F(FrmMainTest, BrandingTitleReplacesTheCaptionOnlyWhenNotEmpty) {
   }
 }
 
+TEST_F(FrmMainTest, BrandingIconBecomesTheWindowIcon) {
+  QPixmap green(16, 16);
+  green.fill(Qt::green);
+  ASSERT_TRUE(green.save(QString::fromStdString(app.path() + "/branding/cvp_pkg.ico"), "ICO"));
+  frmMain window;
+  window.Form_Load();
+  ASSERT_NE(window.control(), nullptr);
+  std::int32_t id = window.control()->get("TitleBarIconResource").toInt32();
+  EXPECT_NE(id, 0) << "the control loaded the branding icon";
+  EXPECT_TRUE(logged("Info: SetFormIconFromIconResource. HRESOURCE:" + std::to_string(id) +
+                     " HWND:" + std::to_string(window.winId())));
+  EXPECT_EQ(window.windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::green));
+}
+
 TEST_F(FrmMainTest, ProfileManagementOffDisablesBothMenusFromTheFirstDisplay) {
   frmMain window;
   window.Form_Load(

@@ -24,6 +24,8 @@ for f in "$program" "$app/CorvanePackager" "$app/docs/packager.pdf" "$app/brandi
   [ -e "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 [ "$(head -c 5 "$app/docs/packager.pdf")" = "%PDF-" ] || fail "docs/packager.pdf is no PDF"
+grep -qxF "Exec=$prefix/bin/CorvanePackager" "$prefix/share/applications/corvane-packager.desktop" ||
+  fail "the desktop entry does not start the installed program"
 
 # Nothing installed reaches back into the build tree.
 for f in "$app/CorvanePackager" "$app"/lib/*.so; do
