@@ -28,7 +28,7 @@ grep -qxF "Exec=$prefix/bin/CorvanePackager" "$prefix/share/applications/corvane
   fail "the desktop entry does not start the installed program"
 
 # Nothing installed reaches back into the build tree.
-for f in "$app/CorvanePackager" "$app"/lib/*.so; do
+for f in "$app/CorvanePackager" "$app"/lib/*.so "$prefix"/bin/* "$prefix"/lib/*.so; do
   if ldd "$f" | grep -F "$(cd "$build" && pwd)/" >/dev/null; then
     ldd "$f" >&2
     fail "$f loads libraries of the build tree"
