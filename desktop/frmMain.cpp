@@ -147,6 +147,7 @@ void frmMain::Form_Load(const std::function<void(automation::Object&)>& afterIni
     missing->setAlignment(Qt::AlignCenter);
     missing->setWordWrap(true);
     missing->setMargin(24);
+    missing->setMinimumSize(480, 160);
     setCentralWidget(missing);
     menuItem("mnuSecureFiles")->setEnabled(false);
     return;
