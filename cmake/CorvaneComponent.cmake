@@ -7,7 +7,18 @@
 # state and can be unloaded.
 #
 # Every component but a TEST one is listed in <build>/components.list (one
-# library path per line), which scripts/register.sh registers.
+# library path per line), which scripts/register.sh registers, and is
+# installed into the lib/ folder of the installed application folder
+# (${CMAKE_INSTALL_LIBDIR}/corvane/lib), where the desktop program finds
+# and registers it on its first start. The platform's runtime libraries
+# are installed in lib/.
+include(GNUInstallDirs)
+file(RELATIVE_PATH _corvane_component_to_lib /prefix/${CMAKE_INSTALL_LIBDIR}/corvane/lib /prefix/lib)
+file(RELATIVE_PATH _corvane_component_to_libdir /prefix/${CMAKE_INSTALL_LIBDIR}/corvane/lib
+     /prefix/${CMAKE_INSTALL_LIBDIR})
+set(CORVANE_COMPONENT_INSTALL_RPATH
+    "$ORIGIN/${_corvane_component_to_lib};$ORIGIN/${_corvane_component_to_libdir}")
+
 function(corvane_add_component name)
   cmake_parse_arguments(C "TEST" "" "" ${ARGN})
   add_library(${name} SHARED ${C_UNPARSED_ARGUMENTS})
@@ -19,6 +30,8 @@ function(corvane_add_component name)
   target_link_options(${name} PRIVATE ${CORVANE_NO_UNDEFINED} -Wl,--exclude-libs,ALL)
   if(NOT C_TEST)
     set_property(GLOBAL APPEND PROPERTY CORVANE_COMPONENTS ${name})
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "${CORVANE_COMPONENT_INSTALL_RPATH}")
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/corvane/lib)
   endif()
 endfunction()
 

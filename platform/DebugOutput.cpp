@@ -28,7 +28,14 @@ void debugOutput(const char* line) {
   }
   if (hook) {
     hook(line);
-  } else if (toStderr()) {
+  } else {
+    debugOutputDefault(line);
+  }
+}
+
+void debugOutputDefault(const char* line) {
+  if (line == nullptr) return;
+  if (toStderr()) {
     std::fprintf(stderr, "%s\n", line);
   } else {
     syslog(LOG_USER | LOG_DEBUG, "%s", line);

@@ -24,4 +24,9 @@ PLATFORM_API void debugOutputF(const char* format, ...) __attribute__((format(pr
 // previous one.
 PLATFORM_API DebugHook setDebugHook(DebugHook hook);
 
+// Writes |line| to the default destination (syslog, or standard error with
+// CORVANE_DEBUG=1), passing over any hook: for a hook that watches the lines
+// and passes them on when no earlier hook was installed.
+PLATFORM_API void debugOutputDefault(const char* line);
+
 }  // namespace plat

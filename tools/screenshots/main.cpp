@@ -1,37 +1,92 @@
-// corvane-screenshots: shows each window of the control library as a user
-// sees it and saves a picture of it, for scripts/screenshots.sh.
+// corvane-screenshots: shows the windows of the control library as a user
+// sees them and saves a picture of each, for scripts/screenshots.sh (the
+// main window is pictured by the desktop program itself, in a scripted run).
 //   corvane-screenshots OUT_DIR
-// Writes OUT_DIR/about.png, packager-control.png and receiver-ids.png. The registry store (CORVANE_REGISTRY) must hold
-// the registered components and install values.
+// Writes OUT_DIR/about.png and, when their classes are registered,
+// receiver-ids.png, profile-manager.png (CvCoreGUI.PermProfileGUI) and
+// packager-dialog.png (CvCoreGUI.PackagerGUI);
+// a class that is not there is passed over with a message. The registry
+// store (CORVANE_REGISTRY) must hold the registered components and install
+// values.
 #include <QApplication>
+#include <QDialog>
 #include <QPixmap>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "common/Components/CvCoreGUI/frmPackagerGUIAbout.h"
 #include "common/Components/CvCoreGUI/frmReceiverIDS.h"
-#include "common/Components/CvShared/CvGlobal.h"
+#include "platform/automation/Automation.h"
 #include "platform/ui/qt/Control.h"
-#include <QVBoxLayout>
 #include "platform/ui/qt/QtUiServices.h"
 
 namespace {
 
-bool save(QWidget& window, const QString& file) {
-  window.show();
-  window.raise();
+using automation::Ref;
+using automation::Variant;
+
+void settle(int ms = 300) {
   // Let the window reach the screen and lay itself out before the picture.
   QEventLoop loop;
-  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+bool saveGrab(QWidget& window, const QString& file) {
   if (!window.grab().save(file)) {
     std::fprintf(stderr, "corvane-screenshots: cannot write %s\n", file.toUtf8().constData());
     return false;
   }
   std::printf("%s\n", file.toUtf8().constData());
   return true;
+}
+
+bool save(QWidget& window, const QString& file) {
+  window.show();
+  window.raise();
+  settle();
+  return saveGrab(window, file);
+}
+
+// The object of |progId|, or null with a message when it is not there.
+Ref<automation::Object> create(const char* progId) {
+  try {
+    return automation::CreateObject(progId);
+  } catch (const automation::AutomationError& e) {
+    std::fprintf(stderr, "corvane-screenshots: %s is not there (%s): picture passed over\n",
+                 progId, e.description().c_str());
+    return nullptr;
+  }
+}
+
+// Pictures the next modal window into |file| and closes it; |open| is what
+// shows it (and returns once it closed).
+bool grabModal(const QString& file, const std::function<void()>& open) {
+  bool saved = false;
+  int tries = 500;
+  std::function<void()> poll = [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      settle();
+      saved = saveGrab(*modal, file);
+      modal->close();
+    } else if (--tries > 0) {
+      QTimer::singleShot(10, poll);
+    }
+  };
+  QTimer::singleShot(10, poll);
+  try {
+    open();
+  } catch (const automation::AutomationError& e) {
+    std::fprintf(stderr, "corvane-screenshots: %s: %s\n", file.toUtf8().constData(),
+                 e.description().c_str());
+    return false;
+  }
+  if (!saved) std::fprintf(stderr, "corvane-screenshots: no window for %s\n", file.toUtf8().constData());
+  return saved;
 }
 
 }  // namespace
@@ -49,26 +104,25 @@ int main(int argc, char** argv) {
     cv::frmPackagerGUIAbout about;
     ok = save(about, out + "/about.png") && ok;
   }
-  {
-    // The packager control as a host window embeds it.
-    automation::Ref<automation::Object> packager = cv::CreateObjectLogged("CvCoreGUI.PackagerGUICtl");
-    if (plat::ui::Control* control = packager ? plat::ui::controlOf(packager.get()) : nullptr) {
-      QWidget host;
-      host.setWindowTitle("Corvane Desktop Packager");
-      auto* layout = new QVBoxLayout(&host);
-      layout->setContentsMargins(0, 0, 0, 0);
-      layout->addWidget(control->widget(&host));
-      packager->call("ControlInitialize");
-      ok = save(host, out + "/packager-control.png") && ok;
-      packager = nullptr;
-    } else {
-      ok = false;
+  if (Ref<automation::Object> gui = create("CvCoreGUI.PermProfileGUI")) {
+    if (Ref<automation::Object> manager = create("CvCore.CvPermProfileMgr")) {
+      ok = grabModal(out + "/profile-manager.png", [&] {
+             gui->putRef("PermProfileEngine", Variant(manager));
+             gui->call("ManageProfiles");
+           }) && ok;
     }
   }
   {
     cv::frmReceiverIDS ids(nullptr, {});
     ok = save(ids, out + "/receiver-ids.png") && ok;
   }
+  if (Ref<automation::Object> dialog = create("CvCoreGUI.PackagerGUI")) {
+    ok = grabModal(out + "/packager-dialog.png", [&] {
+           dialog->put("DoModalFlag", Variant(true));
+           dialog->call("RunPackager");
+         }) && ok;
+  }
+  automation::FreeUnusedLibraries();
   plat::ui::installUiServices(nullptr);
   return ok ? 0 : 1;
 }
