@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
-cmake --build "$build" --target corvane-screenshots corvane-regsvr HxlRegHelp CvCoreGUI >/dev/null
+cmake --build "$build" --target corvane-screenshots corvane-regsvr HxlRegHelp CvCoreGUI \
+  corvane-mailhost HxlOLPI >/dev/null
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
