@@ -190,6 +190,14 @@ GMimeObject* textPart(const char* subtype, const std::string& text) {
   return GMIME_OBJECT(part);
 }
 
+bool isToken(const std::string& text) {
+  if (text.empty() || text.size() > 127) return false;
+  for (unsigned char c : text) {
+    if (!(g_ascii_isalnum(c) || strchr("!#$&^_.+-", c))) return false;
+  }
+  return true;
+}
+
 GMimeObject* attachmentPart(const Attachment& a) {
   if (a.contentType == "message/rfc822") {
     GRef<GMimeStream> in(g_mime_stream_mem_new_with_buffer(a.data.data(), a.data.size()));
@@ -203,10 +211,19 @@ GMimeObject* attachmentPart(const Attachment& a) {
       return GMIME_OBJECT(part);
     }
   }
-  const std::string type = a.contentType.empty() ? "application/octet-stream" : a.contentType;
-  const std::size_t slash = type.find('/');
-  const std::string major = slash == std::string::npos ? "application" : type.substr(0, slash);
-  const std::string minor = slash == std::string::npos ? "octet-stream" : type.substr(slash + 1);
+  // A leaf part keeps its type only when that is a plain "major/minor" of
+  // a leaf: a damaged file can give a leaf a multipart or message type,
+  // which a reader would take apart instead of keeping its bytes.
+  std::string major = "application", minor = "octet-stream";
+  const std::size_t slash = a.contentType.find('/');
+  if (slash != std::string::npos && isToken(a.contentType.substr(0, slash)) &&
+      isToken(a.contentType.substr(slash + 1))) {
+    const std::string m = a.contentType.substr(0, slash);
+    if (g_ascii_strcasecmp(m.c_str(), "multipart") != 0 && g_ascii_strcasecmp(m.c_str(), "message") != 0) {
+      major = m;
+      minor = a.contentType.substr(slash + 1);
+    }
+  }
   GMimePart* part = g_mime_part_new_with_type(major.c_str(), minor.c_str());
   g_mime_object_set_disposition(GMIME_OBJECT(part), "attachment");
   g_mime_part_set_filename(part, a.fileName.c_str());

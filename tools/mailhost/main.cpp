@@ -99,20 +99,30 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     auto application = automation::make<mailhost::Application>(CORVANE_VERSION);
-    mailhost::AddInHost addIns(application);
-    report(addIns.load());
-
-    auto item = automation::make<mailhost::MailItem>(std::move(message), path);
-    auto inspector = automation::make<mailhost::Inspector>(item);
-    auto* window = new mailhost::MailWindow(application, inspector);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    application->quitRequest = [] {
+    // An add-in may ask the host to end (Application.Quit) even while it
+    // connects, before the window and the event loop exist.
+    bool quitAsked = false;
+    application->quitRequest = [&quitAsked] {
+      quitAsked = true;
       QApplication::closeAllWindows();
       QApplication::quit();
     };
-    application->inspectors()->add(inspector);
-    window->show();
-    status = app.exec();
+    mailhost::AddInHost addIns(application);
+    report(addIns.load());
+
+    if (!quitAsked) {
+      auto item = automation::make<mailhost::MailItem>(std::move(message), path);
+      auto inspector = automation::make<mailhost::Inspector>(item);
+      auto* window = new mailhost::MailWindow(application, inspector);
+      window->setAttribute(Qt::WA_DeleteOnClose);
+      application->inspectors()->add(inspector);
+      if (!quitAsked) {
+        window->show();
+        status = app.exec();
+      } else {
+        window->close();
+      }
+    }
     application->quitRequest = nullptr;
     report(addIns.unload());
   }
