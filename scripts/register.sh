@@ -31,3 +31,13 @@ if ((${#unregister[@]})); then
 else
   "$regsvr" --install-values "$build"
 fi
+
+# The mail add-in is loaded by the mail host when it is registered as its add-in.
+mailhost="$build/tools/mailhost/corvane-mailhost"
+if [ -x "$mailhost" ] && grep -q '/libHxlOLPI.so$' "$list"; then
+  if ((${#unregister[@]})); then
+    "$mailhost" --unregister-addin HxlOLPI.Connect 2>/dev/null || true
+  else
+    "$mailhost" --register-addin HxlOLPI.Connect "Corvane Packager" && echo "register: HxlOLPI.Connect is an add-in of the mail host"
+  fi
+fi

@@ -5,7 +5,8 @@
 #   main-empty.png, main-filled.png   the desktop program's main window, from
 #                                     a scripted run of CorvanePackager
 #                                     (CORVANE_UI_SCRIPT, see desktop/UiScript.h)
-#   about.png, profile-manager.png, receiver-ids.png, packager-dialog.png
+#   about.png, profile-manager.png, receiver-ids.png, packager-dialog.png,
+#   mailhost.png (the mail window with the add-in's buttons)
 #                                     the control library's windows
 #                                     (corvane-screenshots; a window whose
 #                                     class is not built is passed over)
@@ -16,7 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
 out=build/screenshots
-cmake --build "$build" --target corvane-screenshots corvane-regsvr CorvanePackager HxlRegHelp CvCore CvCoreGUI >/dev/null
+cmake --build "$build" --target corvane-screenshots corvane-regsvr CorvanePackager HxlRegHelp CvCore CvCoreGUI \
+  corvane-mailhost HxlOLPI >/dev/null
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libsqlite3-dev openssl python3 pybind11-dev python3-dev
-          clang libclang-rt-14-dev qt6-base-dev xvfb xauth)
+          clang libclang-rt-14-dev qt6-base-dev xvfb xauth libgmime-3.0-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -4,7 +4,8 @@
 //   corvane-screenshots OUT_DIR
 // Writes OUT_DIR/about.png and, when their classes are registered,
 // receiver-ids.png, profile-manager.png (CvCoreGUI.PermProfileGUI) and
-// packager-dialog.png (CvCoreGUI.PackagerGUI);
+// packager-dialog.png (CvCoreGUI.PackagerGUI), and mailhost.png (a mail
+// window with the buttons of the add-ins registered for the mail host);
 // a class that is not there is passed over with a message. The registry
 // store (CORVANE_REGISTRY) must hold the registered components and install
 // values.
@@ -23,6 +24,8 @@
 #include "platform/automation/Automation.h"
 #include "platform/ui/qt/Control.h"
 #include "platform/ui/qt/QtUiServices.h"
+#include "tools/mailhost/AddInHost.h"
+#include "tools/mailhost/MailWindow.h"
 
 namespace {
 
@@ -123,6 +126,22 @@ int main(int argc, char** argv) {
          }) && ok;
   }
   automation::FreeUnusedLibraries();
+  {
+    auto application = automation::make<mailhost::Application>("3.2.4.4");
+    mailhost::AddInHost addIns(application);
+    for (const std::string& error : addIns.load()) std::fprintf(stderr, "%s\n", error.c_str());
+    mailhost::MailMessage draft;
+    draft.setFrom("Ann Lee <ann@example.com>");
+    draft.setTo("bob@example.com");
+    draft.setSubject("Q3 figures");
+    draft.setBody("Hello Bob,\n\nthe figures for the third quarter are attached.\n\nAnn");
+    auto inspector = automation::make<mailhost::Inspector>(
+        automation::make<mailhost::MailItem>(std::move(draft), std::string()));
+    mailhost::MailWindow window(application, inspector);
+    application->inspectors()->add(inspector);
+    ok = save(window, out + "/mailhost.png") && ok;
+    inspector->closing();
+  }
   plat::ui::installUiServices(nullptr);
   return ok ? 0 : 1;
 }
