@@ -50,6 +50,8 @@ class EndToEndTest : public ::testing::Test {
       fs::create_directory_symlink(std::string(CORVANE_DESKTOP_APP_DIR) + "/" + part,
                                    app + "/" + part);
     }
+    fs::create_symlink(std::string(CORVANE_DESKTOP_APP_DIR) + "/supported-types.conf",
+                       app + "/supported-types.conf");
     for (const char* dir : {"drive", "tmp", "home", "config", "state", "out"}) {
       fs::create_directories(work.path() + "/" + dir);
     }
@@ -58,7 +60,7 @@ class EndToEndTest : public ::testing::Test {
   // Runs the program with |script|; answers its exit status, its output in
   // |output|.
   int run(const std::string& script, std::string* output) {
-    std::string scriptFile = work.file("script.txt", script);
+    std::string scriptFile = testsupport::writeIn(work, "script.txt", script);
     std::string log = work.path() + "/output.txt";
     const std::string& w = work.path();
     std::string command =
@@ -81,7 +83,7 @@ class EndToEndTest : public ::testing::Test {
 
 TEST_F(EndToEndTest, SecuresAFileThroughTheWindowAndThePackageReadsBack) {
   const std::string content = "Quarterly figures: 4,211 units.\n";
-  const std::string input = work.file("drive/docs/quarterly.txt", content);
+  const std::string input = testsupport::writeIn(work, "drive/docs/quarterly.txt", content);
   const std::string package = work.path() + "/out/quarterly.txt.qlx";
   std::string output;
   int status = run("answer-message No\n"  // View packaged files now?
@@ -114,7 +116,7 @@ TEST_F(EndToEndTest, SecuresAFileThroughTheWindowAndThePackageReadsBack) {
 }
 
 TEST_F(EndToEndTest, AFailedPackagingIsToldAndNoFileIsLeft) {
-  const std::string input = work.file("drive/docs/quarterly.txt", "figures\n");
+  const std::string input = testsupport::writeIn(work, "drive/docs/quarterly.txt", "figures\n");
   const std::string package = work.path() + "/missing-folder/quarterly.txt.qlx";
   std::string output;
   ASSERT_EQ(run("set TextFile " + input + "\n"

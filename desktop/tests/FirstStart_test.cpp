@@ -41,7 +41,7 @@ class FirstStartTest : public ::testing::Test {
                                     app.path() + "/lib/libHxlRegHelp.so");
     std::filesystem::create_symlink(CORVANE_BINARY_DIR "/platform/automation/libcorvane_noentry.so",
                                     app.path() + "/lib/libcorvane_noentry.so");
-    app.file("lib/README.so.txt", "not a library");
+    testsupport::writeIn(app, "lib/README.so.txt", "not a library");
   }
   void TearDown() override { automation::FreeUnusedLibraries(); }
 

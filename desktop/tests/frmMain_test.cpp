@@ -34,6 +34,8 @@ class MainWindowTest : public ::testing::Test {
     setenv("CORVANE_APP_DIR", app.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (app.path() + "/config").c_str(), 1);
     std::filesystem::create_directories(app.path() + "/branding");
+    std::filesystem::copy_file(std::string(CORVANE_DESKTOP_APP_DIR) + "/supported-types.conf",
+                               app.path() + "/supported-types.conf");
     previousHook = plat::setDebugHook([this](const std::string& line) {
       std::lock_guard<std::mutex> lock(mutex);
       lines.push_back(line);
@@ -142,7 +144,7 @@ TEST_F(FrmMainTest, BrandingTitleReplacesTheCaptionOnlyWhenNotEmpty) {
                {"\nAcme\n", "Corvane Desktop Packager"},
                {"", "Corvane Desktop Packager"}};
   for (const Case& c : cases) {
-    app.file("branding/cvp_tbt.txt", c.file);
+    testsupport::writeIn(app, "branding/cvp_tbt.txt", c.file);
     frmMain window;
     window.Form_Load();
     EXPECT_EQ(window.windowTitle().toStdString(), c.caption) << c.file;
@@ -182,7 +184,7 @@ TEST_F(FrmMainTest, SecureMenuItemMirrorsTheSecureButton) {
   auto* button = child<QPushButton>(window, "CommandSecureFiles");
   ASSERT_NE(button, nullptr);
 
-  std::string input = app.file("docs/report.txt", "quarterly figures\n");
+  std::string input = testsupport::writeIn(app, "docs/report.txt", "quarterly figures\n");
   type(window, "TextFile", input);
   type(window, "TextSaveIn", app.path() + "/out/report.txt.qlx");
   EXPECT_TRUE(button->isEnabled());
@@ -210,7 +212,7 @@ TEST_F(FrmMainTest, FailedPackagingIsToldOnceWithTheReasonAndTheInputsStay) {
   frmMain window;
   window.Form_Load();
   window.show();
-  std::string input = app.file("docs/report.txt", "quarterly figures\n");
+  std::string input = testsupport::writeIn(app, "docs/report.txt", "quarterly figures\n");
   // The package's folder does not exist: the build fails.
   std::string package = app.path() + "/no-such-folder/report.txt.qlx";
   type(window, "TextFile", input);

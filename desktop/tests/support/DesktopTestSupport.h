@@ -1,4 +1,4 @@
-// What the desktop program's tests share: a scratch folder, the component
+// What the desktop program's tests share: files in a scratch folder, the component
 // libraries of the build registered in the test's own registry store, and
 // whether the packager control can be created there.
 #pragma once
@@ -12,34 +12,19 @@
 #include "desktop/frmMain.h"
 #include "platform/automation/Automation.h"
 #include "platform/automation/tests/support/ComponentLibrary.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace testsupport {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "corvane-desktop-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return dir_; }
-  std::string file(const std::string& name, const std::string& content) const {
-    std::filesystem::path path = std::filesystem::path(dir_) / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
- private:
-  std::string dir_;
-};
+// Writes |content| to |name| inside |dir|, making the folders between;
+// the file's full path.
+inline std::string writeIn(const ScratchDir& dir, const std::string& name,
+                           const std::string& content) {
+  std::filesystem::path path = std::filesystem::path(dir.path()) / name;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+  return path.string();
+}
 
 // Registers every component library of the build (components.list) in the
 // current registry store; false when one fails.
