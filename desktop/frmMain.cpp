@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QCloseEvent>
+#include <QShowEvent>
 
 #include <exception>
 
@@ -92,6 +94,19 @@ frmMain::frmMain(QWidget* parent)
   setWindowTitle(QString::fromUtf8(kMainCaption));
   setWindowIcon(programIcon());
   buildMenus();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+  if (!running_.held()) {
+    running_ = plat::RunningInstance::announce(kRunningInstanceName);
+    if (!running_.held()) LogLine("Info: not announced as running: " + running_.error());
+  }
+  QMainWindow::showEvent(event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) running_.release();
 }
 
 frmMain::~frmMain() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/RunningInstance.h"
 #include "platform/automation/Automation.h"
 
 class QAction;
@@ -26,6 +27,9 @@ class PackagingFailureWatch;
 inline constexpr char kPackagerControlProgId[] = "CvCoreGUI.PackagerGUICtl";
 inline constexpr char kMainCaption[] = "Corvane Desktop Packager";
 inline constexpr char kMessageTitle[] = "Corvane Desktop";
+// The running-instance record the window holds while it is open, which the
+// mail add-in asks before it starts a packaging of its own.
+inline constexpr char kRunningInstanceName[] = "CorvanePackager";
 
 class frmMain : public QMainWindow {
   Q_OBJECT
@@ -50,6 +54,10 @@ class frmMain : public QMainWindow {
   // "OnSecureFiles", "OnSecureFilesButtonStateChange"); for scripted runs.
   void controlEvent(const QString& name);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void buildMenus();
   // Calls |member| on the control; a failure is logged and ends the handler.
@@ -64,6 +72,7 @@ class frmMain : public QMainWindow {
   automation::Ref<automation::Object> control_;
   automation::Connection events_;
   bool loaded_ = false;
+  plat::RunningInstance running_;
 };
 
 }  // namespace desktop

@@ -68,7 +68,7 @@ class EndToEndTest : public ::testing::Test {
         shellQuoted(w + "/registry.db") + " CORVANE_APP_DIR=" + shellQuoted(app) +
         " CORVANE_UI_SCRIPT=" + shellQuoted(scriptFile) + " CORVANE_DRIVE_C=" + shellQuoted(w + "/drive") +
         " TMPDIR=" + shellQuoted(w + "/tmp") + " HOME=" + shellQuoted(w + "/home") +
-        " XDG_CONFIG_HOME=" + shellQuoted(w + "/config") + " XDG_STATE_HOME=" + shellQuoted(w + "/state") +
+        " XDG_CONFIG_HOME=" + shellQuoted(w + "/config") + " XDG_RUNTIME_DIR=" + shellQuoted(w + "/state") + " XDG_STATE_HOME=" + shellQuoted(w + "/state") +
         " XDG_DATA_HOME=" + shellQuoted(w + "/home") + " CORVANE_SHM_PREFIX=e2e" +
         std::to_string(getpid()) + " " + shellQuoted(CORVANE_PACKAGER_PROGRAM) + " >" + shellQuoted(log) +
         " 2>&1";

@@ -33,6 +33,8 @@ class MainWindowTest : public ::testing::Test {
     testsupport::qtTestApp();
     setenv("CORVANE_APP_DIR", app.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (app.path() + "/config").c_str(), 1);
+    std::filesystem::create_directories(app.path() + "/runtime");
+    setenv("XDG_RUNTIME_DIR", (app.path() + "/runtime").c_str(), 1);
     std::filesystem::create_directories(app.path() + "/branding");
     std::filesystem::copy_file(std::string(CORVANE_DESKTOP_APP_DIR) + "/supported-types.conf",
                                app.path() + "/supported-types.conf");
@@ -49,6 +51,7 @@ class MainWindowTest : public ::testing::Test {
     plat::setDebugHook(std::move(previousHook));
     unsetenv("CORVANE_APP_DIR");
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_RUNTIME_DIR");
     automation::FreeUnusedLibraries();
   }
 
@@ -206,6 +209,17 @@ TEST_F(FrmMainTest, OnCancelClosesTheWindow) {
   QTest::mouseClick(cancel, Qt::LeftButton);
   QTRY_VERIFY(!window.isVisible());
   EXPECT_TRUE(logged("Closing Dialog:"));
+}
+
+TEST_F(FrmMainTest, AnOpenWindowIsRecordedAsTheRunningPackager) {
+  EXPECT_FALSE(plat::RunningInstance::isRunning(desktop::kRunningInstanceName));
+  frmMain window;
+  window.Form_Load();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(plat::RunningInstance::isRunning(desktop::kRunningInstanceName));
+  window.close();
+  EXPECT_FALSE(plat::RunningInstance::isRunning(desktop::kRunningInstanceName));
 }
 
 TEST_F(FrmMainTest, FailedPackagingIsToldOnceWithTheReasonAndTheInputsStay) {
