@@ -41,7 +41,16 @@ class PackagerDialogTest : public testsupport::AddinHostTest {
       GTEST_SKIP() << "no packager dialog: " << e.description();
     }
     fs::create_directories(dir_ + "/out");
+    // An application folder of the test's own, with the product's list of
+    // supported types, which the packager control reads from there.
+    fs::create_directories(dir_ + "/app");
+    fs::copy_file(CORVANE_SUPPORTED_TYPES_CONF, dir_ + "/app/supported-types.conf");
+    setenv("CORVANE_APP_DIR", (dir_ + "/app").c_str(), 1);
     startHost();
+  }
+  void TearDown() override {
+    unsetenv("CORVANE_APP_DIR");
+    AddinHostTest::TearDown();
   }
 
   static void type(QWidget* dialog, const char* name, const std::string& text) {
@@ -80,6 +89,11 @@ class PackagerDialogTest : public testsupport::AddinHostTest {
           timer->deleteLater();
           dialogShown_ = true;
           act(w);
+          // A step of |act| that failed leaves the dialog open: close it so
+          // that the packaging call returns and the test reports the failure.
+          QTimer::singleShot(20000, w, [w] {
+            if (w->isVisible()) w->close();
+          });
           return;
         }
       }
@@ -142,7 +156,7 @@ TEST_F(PackagerDialogTest, SecureAttachmentAttachesThePackageAndAddsTheNoticeOnc
   Ref<mailhost::Inspector> inspector = open(draft("Report", "Hello Bob"));
   whenDialogShown([&](QWidget* dialog) {
     type(dialog, "TextFile", input);
-    type(dialog, "TextSaveIn", dir_ + "/out");
+    type(dialog, "TextSaveIn", dir_ + "/out/report.txt.qlx");
     click(dialog, "CommandSecureFiles");
   });
   button(inspector, "Secure Attachment")->execute();
@@ -165,7 +179,7 @@ TEST_F(PackagerDialogTest, SecureAttachmentAttachesThePackageAndAddsTheNoticeOnc
   // A second package: attached too, the notice is not written again.
   whenDialogShown([&](QWidget* dialog) {
     type(dialog, "TextFile", input);
-    type(dialog, "TextSaveIn", dir_ + "/out");
+    type(dialog, "TextSaveIn", dir_ + "/out/report.txt.qlx");
     click(dialog, "CommandSecureFiles");
   });
   button(inspector, "Secure Attachment")->execute();
