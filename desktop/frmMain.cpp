@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +18,7 @@
 #include "platform/AppFolder.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/qt/Control.h"
+#include "platform/ui/qt/IconHandles.h"
 
 namespace cv {
 // The title of the shared routines' plain boxes in this program.
@@ -63,27 +63,11 @@ bool trapped(const char* where, Fn&& step) {
   return false;
 }
 
-// The icon the control loaded for its non-zero icon id: the control's
-// widget may carry it (property "TitleBarIcon", or its own window icon);
-// else the branding icon the control loads it from; else the program's own.
-QIcon iconForResource(QWidget* controlWidget) {
-  if (controlWidget) {
-    QVariant carried = controlWidget->property("TitleBarIcon");
-    if (carried.canConvert<QIcon>()) {
-      QIcon icon = carried.value<QIcon>();
-      if (!icon.isNull()) return icon;
-    }
-    if (controlWidget->testAttribute(Qt::WA_SetWindowIcon) && !controlWidget->windowIcon().isNull()) {
-      return controlWidget->windowIcon();
-    }
-  }
-  QString branding =
-      QString::fromStdString(plat::applicationFolder()) + QStringLiteral("/branding/cvp_pkg.ico");
-  if (QFile::exists(branding)) {
-    QIcon icon(branding);
-    if (!icon.availableSizes().isEmpty()) return icon;
-  }
-  return programIcon();
+// The icon the control registered under its non-zero icon handle; the
+// program's own when the handle is not known.
+QIcon iconForResource(std::int32_t handle) {
+  QIcon icon = plat::ui::iconForHandle(handle);
+  return icon.isNull() ? programIcon() : icon;
 }
 
 }  // namespace
@@ -178,7 +162,7 @@ void frmMain::Form_Load(const std::function<void(automation::Object&)>& afterIni
   });
   trapped("TitleBarIconResource", [&] {
     std::int32_t icon = control_->get("TitleBarIconResource").toInt32();
-    if (icon != 0) SetFormIconFromIconResource(icon, this, iconForResource(centralWidget()));
+    if (icon != 0) SetFormIconFromIconResource(icon, this, iconForResource(icon));
   });
   trapped("SecureFileButtonState", [&] {
     menuItem("mnuSecureFiles")->setEnabled(control_->call("SecureFileButtonState").toBool());

@@ -13,6 +13,7 @@
 #include "common/Components/CvShared/CvGlobal.h"
 #include "platform/AppFolder.h"
 #include "platform/ui/qt/Control.h"
+#include "platform/ui/qt/IconHandles.h"
 
 namespace cv {
 namespace {
@@ -171,11 +172,11 @@ void frmPackagerGUI::Form_Load() {
   timerForRedraw_->start();
 }
 
-// The icon resource stands for the branding icon "cvp_pkg.ico" that the
-// control loaded; the window takes the icon from that file.
+// The icon resource is the handle under which the control registered its
+// branding icon (platform/ui/qt/IconHandles.h).
 void frmPackagerGUI::setIconFromBranding(std::int32_t iconResource) {
   if (iconResource == 0) return;
-  const QIcon icon(q(plat::applicationFolder() + "/branding/cvp_pkg.ico"));
+  const QIcon icon = plat::ui::iconForHandle(iconResource);
   if (icon.isNull()) return;
   setWindowIcon(icon);
   WriteLog("Info: SetFormIconFromIconResource. HRESOURCE:" + std::to_string(iconResource) +
