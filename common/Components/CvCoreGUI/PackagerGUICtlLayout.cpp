@@ -78,6 +78,10 @@ QWidget* PackagerGUICtl::makeWidget(QWidget* parent) {
   files->addWidget(textSaveIn_, 1, 1);
   files->addWidget(commandBrowseSaveIn_, 1, 2);
   files->setColumnStretch(1, 1);
+  // Room for a usual path at the window's first size; the boxes grow with it.
+  const int pathWidth = textFile_->fontMetrics().averageCharWidth() * 44;
+  textFile_->setMinimumWidth(pathWidth);
+  textSaveIn_->setMinimumWidth(pathWidth);
   top->addLayout(files);
 
   // The options.
