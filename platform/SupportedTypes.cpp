@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -80,9 +81,10 @@ bool load(const std::string& path, std::vector<std::string>& types, std::vector<
   return true;
 }
 
-std::string locate(const std::string& option, const std::string& programDir, const std::string& systemDir) {
+std::string locate(const std::string& option, const std::string& programDir, const std::string& systemDir,
+                   const std::string& prefixDir) {
   if (!option.empty()) return option;
-  for (const std::string& dir : {programDir, systemDir}) {
+  for (const std::string& dir : {programDir, prefixDir, systemDir}) {
     if (dir.empty()) continue;
     std::string candidate = dir + "/" + kFileName;
     if (fileExists(candidate)) return candidate;
@@ -91,5 +93,16 @@ std::string locate(const std::string& option, const std::string& programDir, con
 }
 
 const char* systemConfigDir() { return CORVANE_SYSCONFDIR; }
+
+std::string configDirOfPrefix(const std::string& installedDir, const std::string& dirInPrefix) {
+  std::filesystem::path prefix(installedDir);
+  while (prefix.has_relative_path() && prefix.filename().empty()) prefix = prefix.parent_path();
+  for (const auto& part : std::filesystem::path(dirInPrefix)) {
+    if (part.empty() || part == ".") continue;
+    if (!prefix.has_relative_path()) return std::string();
+    prefix = prefix.parent_path();
+  }
+  return (prefix / CORVANE_SYSCONFDIR_IN_PREFIX).string();
+}
 
 }  // namespace supported_types

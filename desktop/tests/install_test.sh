@@ -2,7 +2,8 @@
 # Installs a build tree into a temporary prefix (cmake --install) and starts
 # the installed program: --version, then a first start offscreen with a
 # registry store of its own, which must register the installed components
-# (not the build tree's) and record the installed application folder.
+# (not the build tree's) and record the installed application folder, then
+# a scripted run that secures a file.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -56,4 +57,18 @@ if grep -qF "CorvanePackager: registered" "$scratch/run.log"; then
   cat "$scratch/run.log" >&2
   fail "the second start registered again"
 fi
-echo "install_test: installed into a temporary prefix, first start registered the components"
+# The installed copy finds the product's list of supported types in its
+# own prefix (not the one the build was configured for) and secures a file.
+mkdir -p "$scratch/docs" "$scratch/tmp"
+printf 'figures\n' >"$scratch/docs/report.txt"
+cat >"$scratch/script" <<SCRIPT
+answer-message No
+set TextFile $scratch/docs/report.txt
+set TextSaveIn $scratch/docs/report.txt.qlx
+click CommandSecureFiles
+wait OnSecureFiles 60
+close
+SCRIPT
+TMPDIR="$scratch/tmp" run
+[ -s "$scratch/docs/report.txt.qlx" ] || { cat "$scratch/run.log" >&2; fail "the installed program wrote no package"; }
+echo "install_test: installed into a temporary prefix, first start registered the components, a file secured"

@@ -67,6 +67,25 @@ TEST(SupportedTypes, LocatesTheFileToUse) {
   ::rmdir(dir.c_str());
 }
 
+TEST(SupportedTypes, ConfigFolderOfTheInstallPrefix) {
+  const std::string etc = CORVANE_SYSCONFDIR_IN_PREFIX_FOR_TESTS;
+  struct Case {
+    const char* installedDir;
+    const char* dirInPrefix;
+    std::string expected;
+  } cases[] = {
+      {"/opt/cv/bin", "bin", "/opt/cv/" + etc},
+      {"/home/ann/.local/lib/corvane", "lib/corvane", "/home/ann/.local/" + etc},
+      {"/home/ann/.local/lib/corvane/", "lib/corvane", "/home/ann/.local/" + etc},
+      {"/usr/lib/x86_64-linux-gnu/corvane", "lib/x86_64-linux-gnu/corvane", "/usr/" + etc},
+      {"/bin", "bin", "/" + etc},
+      {"/corvane", "lib/corvane", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(supported_types::configDirOfPrefix(c.installedDir, c.dirInPrefix), c.expected) << c.installedDir;
+  }
+}
+
 TEST(SupportedTypes, TheShippedListIsUsable) {
   std::vector<std::string> warnings;
   std::vector<std::string> types;

@@ -50,7 +50,8 @@ void usage(FILE* out) {
                "  --foreground   stay attached to the terminal (default)\n"
                "  --daemon       detach and run in the background (logs to syslog)\n"
                "  --config FILE  the extension list, one per line (default: %s beside the\n"
-               "                 program, else %s/%s)\n"
+               "                 program, else in etc/corvane of the install prefix, else\n"
+               "                 %s/%s)\n"
                "  --syslog       log to syslog instead of standard error\n"
                "  --help         show this text\n"
                "\n"
@@ -186,7 +187,12 @@ int main(int argc, char** argv) {
   }
   service_log::useSyslog(options.syslog);
 
-  std::string path = supported_types::locate(options.config, programDirectory(), supported_types::systemConfigDir());
+  // Beside the program (a build's), the configuration folder of the prefix
+  // the program is installed in, the one it was built for.
+  const std::string programDir = programDirectory();
+  std::string path =
+      supported_types::locate(options.config, programDir, supported_types::systemConfigDir(),
+                              supported_types::configDirOfPrefix(programDir, CORVANE_INSTALL_BINDIR));
   if (path.empty()) {
     service_log::error("no %s found beside the program or in %s; use --config FILE", supported_types::kFileName,
                        supported_types::systemConfigDir());
