@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformPath.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace hxlolpi {
 namespace {
@@ -17,8 +18,8 @@ constexpr std::size_t kMaxNameBytes = 200;  // leaves room for " (99)" and the e
 bool writeAll(int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        plat::retryOnInterrupt([&] { return write(fd, data.data() + done, data.size() - done); });
     if (n < 0) return false;
     done += static_cast<std::size_t>(n);
   }

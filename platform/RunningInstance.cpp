@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/PlatformPath.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace plat {
 namespace {
@@ -81,9 +82,7 @@ RunningInstance RunningInstance::announce(const std::string& name) {
     record.error_ = path + " is not a record file of this user";
     return record;
   }
-  int rc;
-  do rc = flock(fd, LOCK_EX | LOCK_NB);
-  while (rc != 0 && errno == EINTR);
+  const int rc = plat::retryOnInterrupt([&] { return flock(fd, LOCK_EX | LOCK_NB); });
   if (rc != 0) {
     record.error_ = errno == EWOULDBLOCK ? name + " is running already" : path + ": " + strerror(errno);
     close(fd);
@@ -106,9 +105,7 @@ bool RunningInstance::isRunning(const std::string& name) {
   struct stat st;
   bool running = false;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    int rc;
-    do rc = flock(fd, LOCK_SH | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
+    const int rc = plat::retryOnInterrupt([&] { return flock(fd, LOCK_SH | LOCK_NB); });
     running = rc != 0 && errno == EWOULDBLOCK;
   }
   close(fd);  // drops the shared lock, when it was taken

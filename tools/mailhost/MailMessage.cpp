@@ -13,6 +13,7 @@
 
 #include "platform/RegularFile.h"
 #include "tools/mailhost/HtmlText.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace mailhost {
 namespace {
@@ -53,8 +54,7 @@ std::string readAll(const std::string& path) {
   std::string data;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = plat::retryOnInterrupt([&] { return read(fd, buffer, sizeof buffer); });
     if (n < 0) {
       const int e = errno;
       close(fd);
@@ -379,8 +379,8 @@ void MailMessage::save(const std::string& path) const {
   std::size_t done = 0;
   int error = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        plat::retryOnInterrupt([&] { return write(fd, bytes.data() + done, bytes.size() - done); });
     if (n < 0) {
       error = errno;
       break;

@@ -14,6 +14,7 @@
 #include "common/Components/CvCoreGUI/IniText.h"
 #include "platform/PlatformPath.h"
 #include "platform/automation/AutomationError.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace cv {
 namespace {
@@ -79,8 +80,7 @@ std::string CvIni::readFile() const {
   std::string text;
   char buffer[8192];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = plat::retryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
     if (n < 0) {
       int e = errno;
       ::close(fd);
@@ -120,8 +120,7 @@ void CvIni::writeFile(const std::string& text) const {
   std::size_t left = text.size();
   int error = 0;
   while (left > 0 && error == 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = plat::retryOnInterrupt([&] { return ::write(fd, p, left); });
     if (n < 0) error = errno;
     else p += n, left -= std::size_t(n);
   }

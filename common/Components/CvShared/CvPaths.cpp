@@ -11,6 +11,7 @@
 #include "common/Components/CvShared/CvGlobal.h"
 #include "platform/PlatformPath.h"
 #include "platform/RegularFile.h"
+#include "platform/RetryOnInterrupt.h"
 
 namespace cv {
 
@@ -132,8 +133,7 @@ std::string ReadFirstLine(const std::string& path) {
   char buffer[4096];
   bool done = false;
   while (!done) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = plat::retryOnInterrupt([&] { return read(fd, buffer, sizeof buffer); });
     if (n <= 0) break;
     for (ssize_t i = 0; i < n && !done; ++i) {
       if (buffer[i] == '\n' || buffer[i] == '\r') {
