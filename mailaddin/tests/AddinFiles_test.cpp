@@ -13,6 +13,7 @@
 
 #include "mailaddin/BodyFile.h"
 #include "mailaddin/NoticeText.h"
+#include "platform/testsupport/ScratchDir.h"
 
 // The sanitizer's leak checker passes over what the toolkit and mail
 // libraries keep for the life of the process.
@@ -28,8 +29,8 @@ namespace fs = std::filesystem;
 class AddinFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "corvane-addin-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = testsupport::makeScratchFolder("addin");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     unsetenv("CORVANE_DRIVE_C");

@@ -1,6 +1,7 @@
 // The running-program record: held by another live process it counts, held
 // by a killed one it does not; the folder is private to the user.
 #include "platform/RunningInstance.h"
+#include "platform/testsupport/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -39,8 +40,8 @@ class EnvValue {
 class RunningInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "corvane-running-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = testsupport::makeScratchFolder("running");
+    ASSERT_FALSE(dir_.empty());
     runtime_.emplace("XDG_RUNTIME_DIR", dir_);
   }
   void TearDown() override {

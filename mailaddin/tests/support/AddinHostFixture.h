@@ -23,6 +23,7 @@
 #include "platform/ui/qt/tests/support/QtTestApp.h"
 #include "tools/mailhost/AddInHost.h"
 #include "tools/mailhost/Inspector.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace testsupport {
 
@@ -30,8 +31,8 @@ class AddinHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qtTestApp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-olpi-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = testsupport::makeScratchFolder("olpi");
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::create_directories(dir_ + "/runtime");
     std::filesystem::create_directories(dir_ + "/tmp");
     std::filesystem::create_directories(dir_ + "/c");

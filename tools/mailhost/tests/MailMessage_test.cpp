@@ -3,6 +3,7 @@
 // alternatives kept in step, and every file that is no message refused
 // with the reason.
 #include "tools/mailhost/MailMessage.h"
+#include "platform/testsupport/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -68,8 +69,8 @@ const char kHtmlDraft[] =
 class MailMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "corvane-mail-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = testsupport::makeScratchFolder("mail");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 

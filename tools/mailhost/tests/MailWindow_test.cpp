@@ -20,6 +20,7 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/ui/qt/tests/support/QtTestApp.h"
 #include "tools/mailhost/AddInHost.h"
+#include "platform/testsupport/ScratchDir.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ class MailWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::qtTestApp();
-    std::string pattern = (fs::temp_directory_path() / "corvane-mailwin-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = testsupport::makeScratchFolder("mailwin");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 
