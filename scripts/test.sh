@@ -12,31 +12,42 @@ cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 sanitizer_options=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1)
 
-# Runs build/$1's sealpack tests as the user nobody.  They run from a copy of
+# Runs build/$1's tests of what users share a machine through as the user
+# nobody: the sealpack tests (files, logs, shared memory, the service), the
+# registry store and the running-program record.  They run from a copy of
 # the programs that every user can read (the build tree may sit in a folder
 # nobody cannot enter), with a fresh folder nobody owns as home and state
 # folder; the tests make their own folders in the shared /tmp, next to what
 # other users (here root) left there.  The format vectors are read from the
-# source tree, which nobody may not enter, so only the sealpack tests run.
+# source tree, which nobody may not enter, so only the sealpack tests of
+# sealpack_tests run.
 run_unprivileged() {
   local kind="$1" user=nobody
   local group stage home status=0
   group="$(id -g "$user")"
   stage="$(mktemp -d)"
   home="$(mktemp -d)"
-  mkdir -p "$stage/tools/sealpack" "$stage/tools/packservice" "$stage/engine"
+  mkdir -p "$stage/tools/sealpack" "$stage/tools/packservice" "$stage/engine" "$stage/platform"
   cp "build/$kind/tools/sealpack/sealpack" "build/$kind/tools/sealpack/sealpack_tests" "$stage/tools/sealpack/"
   cp "build/$kind/tools/packservice/corvane-service" "build/$kind/tools/packservice/supported-types.conf" \
      "$stage/tools/packservice/"
   cp -P "build/$kind/engine/"libsealEngine.so* "$stage/engine/"
+  cp "build/$kind/platform/platform_tests" "build/$kind/platform/registry/registry_tests" \
+     "build/$kind/platform/libcorvane_platform_shared.so" \
+     "build/$kind/platform/registry/libcorvane_registry.so" "$stage/platform/"
   chmod -R a+rX "$stage"
   chown "$user:$group" "$home"
   chmod 700 "$home"
-  echo "== $kind build: sealpack tests as $user" >&2
-  setpriv --reuid="$user" --regid="$group" --clear-groups \
-    env -i PATH=/usr/bin:/bin HOME="$home" XDG_STATE_HOME="$home/state" \
-        CORVANE_TEST_BINARY_DIR="$stage" LD_LIBRARY_PATH="$stage/engine" "${sanitizer_options[@]}" \
-        "$stage/tools/sealpack/sealpack_tests" --gtest_brief=1 --gtest_filter="SealpackTest.*" || status=$?
+  echo "== $kind build: sealpack, registry store and running-program tests as $user" >&2
+  as_user() {
+    setpriv --reuid="$user" --regid="$group" --clear-groups \
+      env -i PATH=/usr/bin:/bin HOME="$home" XDG_STATE_HOME="$home/state" \
+          CORVANE_TEST_BINARY_DIR="$stage" LD_LIBRARY_PATH="$stage/engine:$stage/platform" \
+          "${sanitizer_options[@]}" "$@"
+  }
+  as_user "$stage/tools/sealpack/sealpack_tests" --gtest_brief=1 --gtest_filter="SealpackTest.*" || status=$?
+  as_user "$stage/platform/registry_tests" --gtest_brief=1 || status=$?
+  as_user "$stage/platform/platform_tests" --gtest_brief=1 --gtest_filter="RunningInstance*" || status=$?
   rm -rf "$stage" "$home"
   return "$status"
 }

@@ -348,6 +348,10 @@ std::string MailMessage::toBytes() const {
     g_mime_multipart_add(alternative, plain.get());
     g_mime_multipart_add(alternative, html.get());
     body = GMIME_OBJECT(alternative);
+  } else if (attachments_.empty()) {
+    // The body runs to the end of the file, whose last line end the reader
+    // takes as the file's, not the text's: write one after the text always.
+    body = textPart("plain", body_ + "\n");
   } else {
     body = textPart("plain", body_);
   }

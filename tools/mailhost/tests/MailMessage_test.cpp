@@ -140,6 +140,17 @@ TEST_F(MailMessageTest, DraftIsReadEditedAndWrittenAsWellFormedMime) {
   EXPECT_EQ(again.attachments()[1].contentType, "text/plain");
 }
 
+TEST_F(MailMessageTest, APlainBodyReadsBackAsItWasWritten) {
+  for (const char* body : {"one line", "ends with a line end\n", "two line ends\n\n", "", "\n"}) {
+    MailMessage m;
+    m.setFrom("ann@example.com");
+    m.setBody(body);
+    const std::string saved = dir_ + "/body.eml";
+    m.save(saved);
+    EXPECT_EQ(MailMessage::load(saved).body(), body) << ::testing::PrintToString(std::string(body));
+  }
+}
+
 TEST_F(MailMessageTest, HtmlBodyAndItsPlainAlternativeStayInStep) {
   MailMessage m = MailMessage::parse(kHtmlDraft, "plans.eml");
   EXPECT_EQ(m.format(), BodyFormat::Html);
