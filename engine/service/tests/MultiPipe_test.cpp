@@ -539,32 +539,18 @@ TEST_F(MultiPipeTest, ADamagedSlotIsReportedAndFreed) {
 
 TEST_F(MultiPipeTest, ALockHolderThatDiesDoesNotBlockTheChannel) {
   MultiPipe pipe(kS, kC, kChannel, 30);
-  Peer holder([](Link& link) {
-    NamedLock lock;
-    lk_initMutex(&lock, MultiPipe::lockName(kChannel).c_str(), 1);
-    lk_lock(&lock);
-    link.send("holding");
-    ::pause();
-    return 0;
-  });
-  ASSERT_EQ(holder.link().receive(), "holding");
-  holder.kill(SIGKILL);
-  holder.wait();
+  std::unique_ptr<Peer> holder = channel_test::holdLock(kChannel);
+  ASSERT_NE(holder, nullptr);
+  holder->kill(SIGKILL);
+  holder->wait();
   EXPECT_TRUE(pipe.registerServer());
   EXPECT_TRUE(channel_test::lockIsFree(kChannel));
 }
 
 TEST_F(MultiPipeTest, ALiveLockHolderThatDoesNotLetGoFailsOthersInsteadOfHangingThem) {
   MultiPipe pipe(kS, kC, kChannel, 30);
-  Peer holder([](Link& link) {
-    NamedLock lock;
-    lk_initMutex(&lock, MultiPipe::lockName(kChannel).c_str(), 1);
-    lk_lock(&lock);
-    link.send("holding");
-    ::pause();
-    return 0;
-  });
-  ASSERT_EQ(holder.link().receive(), "holding");
+  std::unique_ptr<Peer> holder = channel_test::holdLock(kChannel);
+  ASSERT_NE(holder, nullptr);
   Peer opener([](Link& link) {
     ::alarm(30);  // a wait without end fails the test instead of hanging it
     try {
@@ -576,10 +562,10 @@ TEST_F(MultiPipeTest, ALiveLockHolderThatDoesNotLetGoFailsOthersInsteadOfHanging
     return 0;
   });
   EXPECT_EQ(opener.link().receive(),
-            "MultiPipe - process " + std::to_string(holder.pid()) + " has held the channel lock for over 5000 ms");
+            "MultiPipe - process " + std::to_string(holder->pid()) + " has held the channel lock for over 5000 ms");
   EXPECT_EQ(opener.wait(), 0);
-  holder.kill(SIGKILL);
-  holder.wait();
+  holder->kill(SIGKILL);
+  holder->wait();
   EXPECT_TRUE(pipe.registerServer());
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/automation/Automation.h"
+#include "platform/automation/tests/support/ComponentLibrary.h"
 #include "platform/registry/RegKey.h"
 #include "platform/registry/tests/support/TempRegistry.h"
 #include "tools/packreader/PackageReader.h"
@@ -27,19 +28,6 @@ inline const char* const kSealComLibrary = CORVANE_SEALCOM_COMPONENT;
 inline const char* const kPackagerClsid = "{CF509497-C116-430B-B9B5-EFFC67F84469}";
 inline const char* const kSealComLibid = "{0F9FFDD1-581E-40E7-ABD6-FECC2288848B}";
 inline const char* const kIPackagerIid = "{3940A6D6-F897-41B5-9387-A9864A5ED952}";
-
-// Calls one entry point of a library (loaded for the call and closed again).
-inline automation::HRESULT callEntryPoint(const std::string& library, const char* name) {
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    ADD_FAILURE() << dlerror();
-    return automation::E_FAIL;
-  }
-  auto entry = reinterpret_cast<automation::HRESULT (*)()>(dlsym(handle, name));
-  automation::HRESULT hr = entry ? entry() : automation::E_FAIL;
-  dlclose(handle);
-  return hr;
-}
 
 // A value under HKEY_CLASSES_ROOT: "<no key>", "<no value>" or the text.
 inline std::string classesValue(const std::string& path, const std::string& name = "") {

@@ -211,17 +211,10 @@ TEST_F(CorvaneServiceTest, AClientKilledInsideTheLockDoesNotBlockOthers) {
   ServiceProcess service({"--config", config_});
   ASSERT_TRUE(service.waitUntilServing());
   for (const char* channel : {"wPipe", "rPipe"}) {
-    Peer holder([channel](Link& link) {
-      NamedLock lock;
-      lk_initMutex(&lock, MultiPipe::lockName(channel).c_str(), 1);
-      lk_lock(&lock);
-      link.send("holding");
-      ::pause();
-      return 0;
-    });
-    ASSERT_EQ(holder.link().receive(), "holding");
-    holder.kill(SIGKILL);
-    holder.wait();
+    std::unique_ptr<Peer> holder = channel_test::holdLock(channel);
+    ASSERT_NE(holder, nullptr);
+    holder->kill(SIGKILL);
+    holder->wait();
     EXPECT_EQ(query(), expected_) << channel;
   }
 }

@@ -153,6 +153,19 @@ pid_t endedProcessId() {
   return pid;
 }
 
+std::unique_ptr<Peer> holdLock(const char* channel) {
+  auto holder = std::make_unique<Peer>([channel](Link& link) {
+    NamedLock lock;
+    lk_initMutex(&lock, MultiPipe::lockName(channel).c_str(), 1);
+    lk_lock(&lock);
+    link.send("holding");
+    ::pause();
+    return 0;
+  });
+  if (holder->link().receive() != "holding") return nullptr;
+  return holder;
+}
+
 bool lockIsFree(const char* channel) {
   Peer peer([channel](Link& link) {
     ::alarm(10);  // a lock that is never released ends the peer

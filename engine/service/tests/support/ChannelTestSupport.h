@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ pid_t endedProcessId();
 
 // Whether another process can take the channel's lock right now.
 bool lockIsFree(const char* channel);
+
+// A process that has taken the channel's lock and holds it until it is
+// killed; null when it could not take the lock.
+std::unique_ptr<Peer> holdLock(const char* channel);
 
 // The real service program, started with |args|.
 class ServiceProcess {
